@@ -1,0 +1,34 @@
+# Cooks assets/art into atlas pages in the build tree, and copies the settings beside them.
+find_package(Threads REQUIRED)
+
+add_executable(art_cook ${CMAKE_CURRENT_LIST_DIR}/../tools/art/ArtCook.cpp)
+target_link_libraries(art_cook PRIVATE PkgConfig::STB nlohmann_json::nlohmann_json Threads::Threads)
+
+get_filename_component(DB_ASSETS_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../assets ABSOLUTE)
+set(DB_COOKED_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
+
+file(GLOB_RECURSE DB_ART_FILES CONFIGURE_DEPENDS ${DB_ASSETS_SOURCE_DIR}/art/*)
+
+add_custom_command(
+  OUTPUT ${DB_COOKED_ASSETS_DIR}/atlas.json
+  COMMAND art_cook
+          --inventory ${DB_ASSETS_SOURCE_DIR}/art/inventory.json
+          --art-dir ${DB_ASSETS_SOURCE_DIR}/art
+          --out-dir ${DB_COOKED_ASSETS_DIR}
+          --cache-dir ${CMAKE_BINARY_DIR}/art-cache
+  DEPENDS art_cook ${DB_ASSETS_SOURCE_DIR}/art/inventory.json ${DB_ART_FILES}
+  COMMENT "Cooking sprite atlas"
+  VERBATIM)
+
+# A plain copy, not copy_if_different: the output must be newer than its input or it reruns.
+add_custom_command(
+  OUTPUT ${DB_COOKED_ASSETS_DIR}/settings.json
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DB_COOKED_ASSETS_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${DB_ASSETS_SOURCE_DIR}/settings.json
+          ${DB_COOKED_ASSETS_DIR}/settings.json
+  DEPENDS ${DB_ASSETS_SOURCE_DIR}/settings.json
+  COMMENT "Copying settings.json"
+  VERBATIM)
+
+add_custom_target(cooked_assets ALL
+  DEPENDS ${DB_COOKED_ASSETS_DIR}/atlas.json ${DB_COOKED_ASSETS_DIR}/settings.json)

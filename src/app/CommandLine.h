@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// What the executable was asked to do.
+struct CommandLine {
+  bool headless = false;
+  int frames = -1;  ///< -1: until quit
+  bool seedGiven = false;
+  std::uint64_t seed = 1;
+  int width = 1280;
+  int height = 720;
+  std::string dataDir;
+  std::string scene;
+  std::vector<std::pair<int, std::string>> screenshots;  ///< frame, path
+  std::vector<std::pair<int, std::string>> dumps;
+  std::string reportPath;
+  std::vector<std::string> sets;
+};
+
+/// Parses argv; on a bad or unknown flag returns false with the reason in error.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
+const char* Usage();

@@ -1,0 +1,43 @@
+#include "app/RunReport.h"
+
+#include <algorithm>
+#include <cmath>
+
+RunReport::RunReport(int expectedFrames) {
+  sim_.reserve(static_cast<std::size_t>(std::max(expectedFrames, 1024)));
+}
+
+void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations,
+                         bool rendered) {
+  if (sim_.size() < sim_.capacity()) sim_.push_back(simMicros);
+  if (rendered) {
+    renderTotal_ += renderMicros;
+    ++renderFrames_;
+  }
+  if (frame > kWarmupFrames) {
+    steadyAllocations_ += allocations;
+    ++steadyFrames_;
+  }
+}
+
+nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int width, int height) const {
+  nlohmann::ordered_json j;
+  j["frames"] = frames;
+  j["seed"] = seed;
+  j["screen"] = {width, height};
+  nlohmann::ordered_json cost;
+  if (!sim_.empty()) {
+    double total = 0.0;
+    for (double v : sim_) total += v;
+    std::vector<double> sorted = sim_;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t p99 = std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * sorted.size())) - 1);
+    cost["simMeanUs"] = std::round(total / static_cast<double>(sim_.size()) * 10.0) / 10.0;
+    cost["simP99Us"] = std::round(sorted[p99] * 10.0) / 10.0;
+  }
+  if (renderFrames_ > 0) cost["renderMeanUs"] = std::round(renderTotal_ / renderFrames_ * 10.0) / 10.0;
+  if (steadyFrames_ > 0)
+    cost["heapAllocsPerFrame"] = static_cast<double>(steadyAllocations_) / static_cast<double>(steadyFrames_);
+  j["frameCost"] = cost;
+  return j;
+}

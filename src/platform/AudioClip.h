@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+/// A sound in the mixer's format. Without an audio device the clip still knows its name and
+/// length, so the null backend can log it.
+class AudioClip {
+ public:
+  AudioClip(std::string name, float lengthSeconds) : name_(std::move(name)), length_(lengthSeconds) {}
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  /// Loads a WAV file; the chunk is only decoded when a device is open. Null when unreadable.
+  static std::unique_ptr<AudioClip> LoadWav(const std::string& name, const std::string& path,
+                                            bool device);
+
+  const std::string& name() const { return name_; }
+  float length() const { return length_; }
+  Mix_Chunk* chunk() const { return chunk_; }
+  /// The clip resampled for a pitch, made on first use and kept.
+  Mix_Chunk* Pitched(float pitch);
+
+ private:
+  std::string name_;
+  float length_ = 0.0f;
+  Mix_Chunk* chunk_ = nullptr;
+  struct Variant {
+    float pitch;
+    Mix_Chunk* chunk;
+    std::vector<unsigned char> samples;
+  };
+  std::vector<Variant> variants_;
+};

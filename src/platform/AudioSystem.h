@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AudioClip;
+class AudioSource;
+
+/// The mixer, or without a device a null backend that records what was played.
+class AudioSystem {
+ public:
+  enum class Action : unsigned char { Play, OneShot, Pause, UnPause, Stop, Seek };
+  struct Entry {
+    int frame = 0;
+    Action action = Action::Play;
+    char source[40]{};
+    char clip[40]{};
+    float volume = 0.0f;
+    float pitch = 1.0f;
+  };
+  static constexpr std::size_t kLogCapacity = 4096;
+
+  /// Opens the device when asked; falls back to the null backend when it cannot.
+  explicit AudioSystem(bool openDevice);
+  ~AudioSystem();
+
+  bool hasDevice() const { return device_; }
+  /// Loads clips from WAV files in a folder (name = file name without ".wav").
+  int LoadFolder(const std::string& folder);
+  AudioClip* Find(const std::string& name) const;
+  AudioClip* Add(std::unique_ptr<AudioClip> clip);
+
+  void Play(AudioSource& s);
+  void PlayOneShot(AudioSource& s, AudioClip* clip, float volumeScale);
+  void Pause(AudioSource& s);
+  void UnPause(AudioSource& s);
+  void Stop(AudioSource& s);
+  bool IsPlaying(const AudioSource& s) const;
+  float Time(const AudioSource& s) const;
+  void Seek(AudioSource& s, float seconds);
+
+  /// What was played, oldest first (the null backend and the mixer both record).
+  std::size_t logSize() const { return logCount_; }
+  const Entry& logEntry(std::size_t i) const;
+  void ClearLog() { logCount_ = logStart_ = 0; }
+
+ private:
+  void Record(Action a, const AudioSource& s, const AudioClip* clip, float volume);
+  int StartChannel(AudioSource& s, AudioClip* clip, float offset, int loops, float volume);
+
+  bool device_ = false;
+  std::vector<std::unique_ptr<AudioClip>> clips_;
+  std::array<Entry, kLogCapacity> log_{};
+  std::size_t logStart_ = 0;
+  std::size_t logCount_ = 0;
+  std::vector<AudioSource*> channelOwner_;
+};

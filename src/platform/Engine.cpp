@@ -1,0 +1,479 @@
+#include "platform/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/Behaviour.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+#include "platform/PointerHandler.h"
+#include "platform/SpriteRenderer.h"
+
+namespace {
+
+std::string DataFolder(const std::string& configured) {
+  if (!configured.empty()) return configured;
+  char* pref = SDL_GetPrefPath("Morvel", "DashBrawlers");
+  std::string out = pref ? pref : "./data-folder";
+  SDL_free(pref);
+  return out;
+}
+
+double Micros(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+}  // namespace
+
+Engine::Engine(const EngineConfig& config)
+    : random(config.seed),
+      storage(DataFolder(config.dataDir)),
+      audio(!config.headless && config.audioDevice),
+      headless_(config.headless),
+      width_(config.width),
+      height_(config.height) {
+  if (current_) throw std::logic_error("only one engine at a time");
+  current_ = this;
+  if (headless_) {
+    auto vc = std::make_unique<VirtualClock>();
+    virtualClock_ = vc.get();
+    clock_ = std::move(vc);
+  } else {
+    clock_ = std::make_unique<RealClock>();
+  }
+  lastClock_ = clock_->Now();
+  objects_.reserve(4096);
+  behaviours_.reserve(2048);
+  newBehaviours_.reserve(2048);
+  startQueue_.reserve(2048);
+  sprites_.reserve(4096);
+
+  try {
+    if (!headless_) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("video: ") + SDL_GetError());
+      sdlVideo_ = true;
+    }
+    if (config.render || !headless_) {
+      std::string error;
+      if (!renderer.Open(headless_, config.width, config.height, config.title, error))
+        throw std::runtime_error("renderer: " + error);
+      width_ = renderer.width();
+      height_ = renderer.height();
+    }
+    if (!config.assetsDir.empty()) {
+      settings.LoadFile(config.assetsDir + "/settings.json");
+      atlas.Load(config.assetsDir, renderer.isOpen() ? renderer.sdl() : nullptr);
+    }
+  } catch (...) {
+    current_ = nullptr;
+    throw;
+  }
+}
+
+Engine::~Engine() {
+  tearingDown_ = true;
+  routines.Clear();
+  for (GameObject* root : Roots()) DestroyNow(root);
+  objects_.clear();
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  current_ = nullptr;
+}
+
+void Engine::SetClock(std::unique_ptr<Clock> clock, bool autoAdvance) {
+  clock_ = std::move(clock);
+  virtualClock_ = dynamic_cast<VirtualClock*>(clock_.get());
+  autoAdvance_ = autoAdvance;
+  lastClock_ = clock_->Now();
+}
+
+void Engine::RegisterScene(std::string name, std::function<void()> build) {
+  for (SceneEntry& s : scenes_)
+    if (s.name == name) {
+      s.build = std::move(build);
+      return;
+    }
+  scenes_.push_back({std::move(name), std::move(build)});
+}
+
+bool Engine::HasScene(std::string_view name) const {
+  return std::any_of(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.name == name; });
+}
+
+void Engine::LoadScene(std::string_view name) {
+  pendingScene_ = std::string(name);
+  sceneLoadPending_ = true;
+}
+
+void Engine::Unload() {
+  for (GameObject* root : Roots())
+    if (!root->survivesLoads()) DestroyNow(root);
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+}
+
+void Engine::LoadSceneNow(std::string_view name) {
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.name == name; });
+  if (it == scenes_.end()) throw std::runtime_error("unknown scene " + std::string(name));
+  const std::function<void()> build = it->build;
+  Unload();
+  sceneName_ = std::string(name);
+  time.sceneTime = time.unscaledSceneTime = time.fixedTime = 0.0;
+  routines.sceneTime = routines.unscaledTime = 0.0;
+  Build(build);
+}
+
+void Engine::Build(const std::function<void()>& builder) {
+  BeginBuild();
+  try {
+    builder();
+  } catch (...) {
+    EndBuild();
+    throw;
+  }
+  EndBuild();
+}
+
+void Engine::BeginBuild() { ++buildDepth_; }
+
+void Engine::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  // Everything made by the builder comes to life now, in creation order.
+  std::vector<GameObject*> made;
+  made.swap(pendingObjects_);
+  for (GameObject* o : made) o->pending_ = false;
+  for (GameObject* o : made) {
+    if (o->destroyed_ || !o->activeInHierarchy_) continue;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->Refresh();
+  }
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* raw = obj.get();
+  raw->sequence_ = nextSequence_++;
+  objects_.push_back(std::move(obj));
+  raw->pending_ = buildDepth_ > 0;
+  if (raw->pending_) pendingObjects_.push_back(raw);
+  raw->activeInHierarchy_ = true;
+  if (parent) raw->SetParent(parent);
+  return raw;
+}
+
+GameObject* Engine::Instantiate(const Template& t, GameObject* parent) {
+  GameObject* root = nullptr;
+  Build([&] {
+    root = CreateObject(t.name + "(Clone)", parent);
+    if (t.build) t.build(*root);
+  });
+  return root;
+}
+
+void Engine::Destroy(GameObject* object) {
+  if (!object || object->destroyed_) return;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->destroyed_ = true;
+    for (GameObject* c : g->children_) stack.push_back(c);
+  }
+  destroyQueue_.push_back(object);
+}
+
+void Engine::DestroyNow(GameObject* root) {
+  root->destroyed_ = true;
+  if (root->activeInHierarchy_) root->PropagateActive(false);
+  if (root->parent_) std::erase(root->parent_->children_, root);
+  root->parent_ = nullptr;
+  // Children first so that no child points at a freed parent.
+  std::vector<GameObject*> order;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->destroyed_ = true;
+    order.push_back(g);
+    for (GameObject* c : g->children_) stack.push_back(c);
+  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* g = *it;
+    std::erase(pendingObjects_, g);
+    for (auto& slot : objects_)
+      if (slot.get() == g) {
+        slot.reset();
+        break;
+      }
+  }
+}
+
+std::vector<GameObject*> Engine::Roots() const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : objects_)
+    if (o && !o->parent_) roots.push_back(o.get());
+  return roots;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o && !o->destroyed_ && o->name == name) return o.get();
+  return nullptr;
+}
+
+void Engine::AddBehaviour(Behaviour* b) { newBehaviours_.push_back(b); }
+
+void Engine::RemoveBehaviour(Behaviour* b) {
+  for (Behaviour*& p : behaviours_)
+    if (p == b) p = nullptr;
+  std::erase(newBehaviours_, b);
+  for (Behaviour*& p : startQueue_)
+    if (p == b) p = nullptr;
+}
+
+void Engine::QueueStart(Behaviour* b) { startQueue_.push_back(b); }
+
+void Engine::UnregisterCamera(Camera* c) { std::erase(cameras_, c); }
+void Engine::UnregisterSprite(SpriteRenderer* s) { std::erase(sprites_, s); }
+void Engine::UnregisterCanvas(Canvas* c) { std::erase(canvases_, c); }
+
+void Engine::ForgetPointerTarget(PointerHandler* h) {
+  for (PointerSlot& p : pointers_) {
+    if (p.hovered == h) p.hovered = nullptr;
+    if (p.pressed == h) p.pressed = nullptr;
+  }
+}
+
+void Engine::RunStarts() {
+  if (!newBehaviours_.empty()) {
+    for (Behaviour* b : newBehaviours_) behaviours_.push_back(b);
+    newBehaviours_.clear();
+    std::stable_sort(behaviours_.begin(), behaviours_.end(), [](const Behaviour* a, const Behaviour* b) {
+      const std::uint64_t ra = a ? a->creationRank() : 0, rb = b ? b->creationRank() : 0;
+      return ra < rb;
+    });
+  }
+  // Starts may enable more behaviours, which queue behind.
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Behaviour* b = startQueue_[i];
+    if (!b) continue;
+    b->queuedStart_ = false;
+    if (b->started_ || !b->isActiveAndEnabled()) continue;
+    b->started_ = true;
+    b->OnStart();
+  }
+  startQueue_.clear();
+}
+
+namespace {
+// Depth first: what is drawn later lies on top, so the last hit wins.
+void TopHandler(GameObject& g, Vec2 p, PointerHandler*& top) {
+  if (!g.activeInHierarchy()) return;
+  if (PointerHandler* h = g.GetComponent<PointerHandler>(); h && h->isActiveAndEnabled() && h->Hit(p)) top = h;
+  for (GameObject* c : g.children()) TopHandler(*c, p, top);
+}
+}  // namespace
+
+PointerHandler* Engine::HandlerAt(Vec2 pixel) const {
+  if (canvases_.empty()) return nullptr;
+  const Canvas* canvas = canvases_.back();
+  PointerHandler* top = nullptr;
+  TopHandler(*canvas->gameObject(), canvas->ScreenToCanvas(pixel, width_, height_), top);
+  return top;
+}
+
+void Engine::DispatchPointers() {
+  for (const PointerEvent& e : input.pointerEvents()) {
+    PointerSlot* slot = nullptr;
+    for (PointerSlot& s : pointers_)
+      if (s.used && s.id == e.pointerId) slot = &s;
+    if (!slot)
+      for (PointerSlot& s : pointers_)
+        if (!s.used) {
+          slot = &s;
+          *slot = PointerSlot{e.pointerId, true, nullptr, nullptr};
+          break;
+        }
+    if (!slot) continue;
+    PointerHandler* under = HandlerAt({e.x, e.y});
+    const bool tracking = e.kind != PointerEvent::Kind::Move || !e.touch || slot->pressed || slot->hovered;
+    if (tracking && e.kind != PointerEvent::Kind::Up && under != slot->hovered) {
+      if (PointerHandler* old = slot->hovered; old && old->onExit) old->onExit(e);
+      slot->hovered = under;
+      if (under && under->onEnter) under->onEnter(e);
+    }
+    if (e.kind == PointerEvent::Kind::Down) {
+      slot->pressed = under;
+      if (under && under->onDown) under->onDown(e);
+    } else if (e.kind == PointerEvent::Kind::Up) {
+      if (PointerHandler* p = slot->pressed; p && p->onUp) p->onUp(e);
+      slot->pressed = nullptr;
+      if (e.touch) {
+        if (PointerHandler* h = slot->hovered; h && h->onExit) h->onExit(e);
+        slot->hovered = nullptr;
+        slot->used = false;
+      }
+    }
+  }
+}
+
+void Engine::PollPlatformEvents() {
+  if (!sdlVideo_) return;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT: input.RequestQuit(); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+          input.PointerDown(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), false);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+          input.PointerUp(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), false);
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which != SDL_TOUCH_MOUSEID)
+          input.PointerMove(Input::kMouse, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), false);
+        break;
+      case SDL_FINGERDOWN:
+        input.PointerDown(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), ev.tfinger.x * static_cast<float>(width_),
+                          ev.tfinger.y * static_cast<float>(height_));
+        break;
+      case SDL_FINGERMOTION:
+        input.PointerMove(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), ev.tfinger.x * static_cast<float>(width_),
+                          ev.tfinger.y * static_cast<float>(height_));
+        break;
+      case SDL_FINGERUP:
+        input.PointerUp(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), ev.tfinger.x * static_cast<float>(width_),
+                        ev.tfinger.y * static_cast<float>(height_));
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (ev.key.repeat) break;
+        Input::Key k = Input::Key::Unknown;
+        switch (ev.key.keysym.sym) {
+          case SDLK_LEFT: k = Input::Key::Left; break;
+          case SDLK_RIGHT: k = Input::Key::Right; break;
+          case SDLK_UP: k = Input::Key::Up; break;
+          case SDLK_DOWN: k = Input::Key::Down; break;
+          case SDLK_SPACE: k = Input::Key::Space; break;
+          case SDLK_RETURN: k = Input::Key::Enter; break;
+          case SDLK_ESCAPE: k = Input::Key::Escape; break;
+          case SDLK_AC_BACK: k = Input::Key::Back; break;
+          case SDLK_p: k = Input::Key::P; break;
+          case SDLK_r: k = Input::Key::R; break;
+          default: break;
+        }
+        if (k == Input::Key::Unknown) break;
+        if (ev.type == SDL_KEYDOWN) input.KeyDown(k); else input.KeyUp(k);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.SetBackground(true);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.SetBackground(false);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: input.SetBackground(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: input.SetBackground(false); break;
+      default: break;
+    }
+  }
+}
+
+void Engine::Frame() {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (virtualClock_ && autoAdvance_) virtualClock_->Advance(1.0 / std::max(1, time.targetFrameRate));
+  const double now = clock_->Now();
+  const double raw = std::max(0.0, now - lastClock_);
+  lastClock_ = now;
+  ++time.frameCount;
+  time.realtime = now;
+  time.unscaledDeltaTime = static_cast<float>(std::min<double>(raw, Time::kMaxFrameTime));
+  time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+  time.sceneTime += time.deltaTime;
+  time.unscaledSceneTime += time.unscaledDeltaTime;
+
+  PollPlatformEvents();
+  input.BeginFrame();
+  bool background = false;
+  while (input.TakeBackgroundChange(background))
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+      if (Behaviour* b = behaviours_[i]; b && b->isActiveAndEnabled()) b->OnBackground(background);
+
+  RunStarts();
+  DispatchPointers();
+
+  // Fixed steps in scaled time; a long hitch runs at most the capped frame's worth.
+  const float frameDelta = time.deltaTime;
+  const double frameSceneTime = time.sceneTime;
+  int steps = 0;
+  while (time.fixedTime + time.fixedDeltaTime <= frameSceneTime + 1e-9 && steps < 24) {
+    time.fixedTime += time.fixedDeltaTime;
+    time.deltaTime = time.fixedDeltaTime;
+    time.sceneTime = time.fixedTime;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+      if (Behaviour* b = behaviours_[i]; b && b->started_ && b->isActiveAndEnabled()) b->OnPhysics();
+    physics.Step(time.fixedDeltaTime);
+    RunStarts();
+    ++steps;
+  }
+  time.deltaTime = frameDelta;
+  time.sceneTime = frameSceneTime;
+
+  RunStarts();
+  for (std::size_t i = 0; i < behaviours_.size(); ++i)
+    if (Behaviour* b = behaviours_[i]; b && b->started_ && b->isActiveAndEnabled()) b->OnFrame();
+  routines.Resume(time.sceneTime, time.unscaledSceneTime, time.frameCount);
+  EndOfFrame();
+  const auto t1 = std::chrono::steady_clock::now();
+  if (renderer.isOpen()) {
+    renderer.Draw(*this);
+    renderer.Present();
+  }
+  const auto t2 = std::chrono::steady_clock::now();
+  cost_ = {Micros(t0, t1), Micros(t1, t2)};
+}
+
+void Engine::EndOfFrame() {
+  if (!destroyQueue_.empty()) {
+    std::vector<GameObject*> queue;
+    queue.swap(destroyQueue_);
+    for (GameObject* g : queue) {
+      bool alive = false;
+      for (const auto& o : objects_)
+        if (o.get() == g) alive = true;
+      if (alive) DestroyNow(g);
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+  }
+  std::erase(behaviours_, nullptr);
+  if (sceneLoadPending_) {
+    sceneLoadPending_ = false;
+    LoadSceneNow(pendingScene_);
+  }
+}
+
+void Engine::Pace() {
+  if (headless_ || time.targetFrameRate <= 0) return;
+  const double period = 1.0 / time.targetFrameRate;
+  const double now = clock_->Now();
+  if (nextFrameAt_ <= 0.0 || now - nextFrameAt_ > period) nextFrameAt_ = now;
+  nextFrameAt_ += period;
+  const double wait = nextFrameAt_ - clock_->Now();
+  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+bool Engine::OpenUrl(std::string_view url) {
+  auto starts = [&](std::string_view p) {
+    if (url.size() <= p.size()) return false;
+    for (std::size_t i = 0; i < p.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  if (!starts("http://") && !starts("https://")) return false;
+  lastUrl_ = std::string(url);
+  if (headless_) return true;
+  return SDL_OpenURL(lastUrl_.c_str()) == 0;
+}

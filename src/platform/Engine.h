@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AudioSystem.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Layers.h"
+#include "platform/Physics2D.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/Routines.h"
+#include "platform/Settings.h"
+#include "platform/SpriteAtlas.h"
+#include "platform/Storage.h"
+#include "platform/Time.h"
+
+class GameObject;
+class Behaviour;
+class Camera;
+class Canvas;
+class SpriteRenderer;
+class PointerHandler;
+struct Template;
+
+/// How to open the engine.
+struct EngineConfig {
+  bool headless = true;      ///< no window, no audio device, virtual clock
+  bool render = true;        ///< draw at all (a software surface when headless)
+  bool audioDevice = false;  ///< open the mixer (ignored headless)
+  int width = 1280;
+  int height = 720;
+  std::uint64_t seed = 1;
+  std::string dataDir;    ///< empty: the platform's persistent data folder
+  std::string assetsDir;  ///< cooked atlas; empty: no atlas
+  std::string title = "Dash Brawlers";
+};
+
+/// Timings of the last frame, for the run report and benchmarks.
+struct FrameCost {
+  double simMicros = 0.0;     ///< input, behaviours, physics, triggers, routines
+  double renderMicros = 0.0;  ///< drawing and presenting
+};
+
+/// The engine: owns the objects, runs the frame, and holds every platform service. One is
+/// alive at a time and reached through Get().
+class Engine {
+ public:
+  explicit Engine(const EngineConfig& config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Get() { return *current_; }
+  static bool Exists() { return current_ != nullptr; }
+
+  // Services, in the order they are built (and the reverse of their teardown).
+  Time time;
+  Layers layers;
+  Random random;
+  Input input;
+  Settings settings;
+  Storage storage;
+  Physics2D physics;
+  Routines routines;
+  AudioSystem audio;
+  Renderer renderer;
+  SpriteAtlas atlas;
+
+  /// Replaces the clock; autoAdvance moves a virtual clock by one frame per Frame().
+  void SetClock(std::unique_ptr<Clock> clock, bool autoAdvance);
+  VirtualClock* virtualClock() const { return virtualClock_; }
+
+  // Scenes.
+  void RegisterScene(std::string name, std::function<void()> build);
+  bool HasScene(std::string_view name) const;
+  /// Loads at the end of the current frame; objects that survive loads are kept.
+  void LoadScene(std::string_view name);
+  /// Loads at once (start-up and tests; never from inside a frame step).
+  void LoadSceneNow(std::string_view name);
+  const std::string& sceneName() const { return sceneName_; }
+  /// Runs a builder: objects it creates come to life together when it returns, in creation
+  /// order, after their fields have been set.
+  void Build(const std::function<void()>& builder);
+
+  // Objects.
+  GameObject* CreateObject(std::string name, GameObject* parent);
+  GameObject* Instantiate(const Template& t, GameObject* parent);
+  void Destroy(GameObject* object);
+  /// Root objects in creation order.
+  std::vector<GameObject*> Roots() const;
+  /// First object with this name anywhere, or null.
+  GameObject* Find(std::string_view name) const;
+  std::size_t objectCount() const { return objects_.size(); }
+
+  /// One whole frame: time, input, starts, physics steps with their triggers, frame steps,
+  /// routines, end-of-frame removals and loads, then drawing.
+  void Frame();
+  FrameCost lastFrameCost() const { return cost_; }
+  /// Sleeps until the next frame is due at the target frame rate (window mode).
+  void Pace();
+
+  void Quit() { quit_ = true; }
+  bool quitRequested() const { return quit_ || input.quitRequested(); }
+  /// Opens an http or https address in the browser; anything else is refused.
+  bool OpenUrl(std::string_view url);
+  const std::string& lastOpenedUrl() const { return lastUrl_; }
+  bool splashFinished() const { return true; }
+
+  bool headless() const { return headless_; }
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
+  bool tearingDown() const { return tearingDown_; }
+
+  // Registries kept by the components themselves.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
+  const std::vector<Canvas*>& canvases() const { return canvases_; }
+  void RegisterCamera(Camera* c) { cameras_.push_back(c); }
+  void UnregisterCamera(Camera* c);
+  void RegisterSprite(SpriteRenderer* s) { sprites_.push_back(s); }
+  void UnregisterSprite(SpriteRenderer* s);
+  void RegisterCanvas(Canvas* c) { canvases_.push_back(c); }
+  void UnregisterCanvas(Canvas* c);
+  void ForgetPointerTarget(PointerHandler* h);
+  void AddBehaviour(Behaviour* b);
+  void RemoveBehaviour(Behaviour* b);
+  void QueueStart(Behaviour* b);
+  bool building() const { return buildDepth_ > 0; }
+
+ private:
+  void BeginBuild();
+  void EndBuild();
+  void PollPlatformEvents();
+  void DispatchPointers();
+  void RunStarts();
+  void EndOfFrame();
+  void DestroyNow(GameObject* root);
+  void Unload();
+  PointerHandler* HandlerAt(Vec2 screenPixel) const;
+
+  static inline Engine* current_ = nullptr;
+
+  std::unique_ptr<Clock> clock_;
+  VirtualClock* virtualClock_ = nullptr;
+  bool autoAdvance_ = true;
+  double lastClock_ = 0.0;
+  double nextFrameAt_ = 0.0;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> pendingObjects_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> newBehaviours_;
+  std::vector<Behaviour*> startQueue_;
+  std::vector<Camera*> cameras_;
+  std::vector<SpriteRenderer*> sprites_;
+  std::vector<Canvas*> canvases_;
+  struct PointerSlot {
+    int id = 0;
+    bool used = false;
+    PointerHandler* hovered = nullptr;
+    PointerHandler* pressed = nullptr;
+  };
+  PointerSlot pointers_[16];
+
+  struct SceneEntry {
+    std::string name;
+    std::function<void()> build;
+  };
+  std::vector<SceneEntry> scenes_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  bool sceneLoadPending_ = false;
+
+  std::uint64_t nextSequence_ = 1;
+  int buildDepth_ = 0;
+  bool headless_ = true;
+  int width_ = 0;
+  int height_ = 0;
+  bool quit_ = false;
+  bool tearingDown_ = false;
+  bool sdlVideo_ = false;
+  std::string lastUrl_;
+  FrameCost cost_;
+};

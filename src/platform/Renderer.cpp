@@ -1,0 +1,306 @@
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/AssetError.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+
+namespace {
+constexpr int kFirstGlyph = 32;
+constexpr int kGlyphCount = 95;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+struct Renderer::Font {
+  bool bold = false;
+  int pixelSize = 0;
+  SDL_Texture* texture = nullptr;
+  int height = 0;
+  struct Glyph {
+    SDL_Rect src{};
+    int advance = 0;
+  } glyphs[kGlyphCount];
+  ~Font() {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+};
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  fonts_.clear();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (TTF_WasInit()) TTF_Quit();
+}
+
+bool Renderer::Open(bool headless, int width, int height, const std::string& title,
+                    std::string& error) {
+  width_ = width;
+  height_ = height;
+  if (headless) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+      error = SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  } else {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      error = SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) {
+      // The device's own pixels on a high-density display; later resizes scale the picture.
+      SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+      SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    }
+  }
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  items_.reserve(4096);
+  return true;
+}
+
+void Renderer::SetFonts(std::string regular, std::string bold) {
+  fontRegular_ = std::move(regular);
+  fontBold_ = std::move(bold);
+}
+
+Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
+  for (auto& f : fonts_)
+    if (f->bold == bold && f->pixelSize == pixelSize) return *f;
+  if (!TTF_WasInit() && TTF_Init() != 0) throw AssetError(std::string("font system: ") + TTF_GetError());
+  const std::string& path = bold && !fontBold_.empty() ? fontBold_ : fontRegular_;
+  TTF_Font* ttf = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!ttf) throw AssetError("font file " + path + ": " + TTF_GetError());
+  auto font = std::make_unique<Font>();
+  font->bold = bold;
+  font->pixelSize = pixelSize;
+  font->height = TTF_FontHeight(ttf);
+  // Every printable ASCII glyph in one texture, so drawing text never allocates.
+  const int cols = 16;
+  const int cell = font->height + 2;
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, cols * cell, ((kGlyphCount + cols - 1) / cols) * cell,
+                                                      32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(sheet, nullptr, 0);
+  for (int i = 0; i < kGlyphCount; ++i) {
+    const Uint16 ch = static_cast<Uint16>(kFirstGlyph + i);
+    int minx, maxx, miny, maxy, advance = 0;
+    TTF_GlyphMetrics(ttf, ch, &minx, &maxx, &miny, &maxy, &advance);
+    font->glyphs[i].advance = advance;
+    SDL_Surface* g = TTF_RenderGlyph_Blended(ttf, ch, SDL_Color{255, 255, 255, 255});
+    if (!g) continue;
+    SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
+    SDL_Rect dst{(i % cols) * cell, (i / cols) * cell, std::min(g->w, cell), std::min(g->h, cell)};
+    SDL_Rect src{0, 0, dst.w, dst.h};
+    SDL_BlitSurface(g, &src, sheet, &dst);
+    font->glyphs[i].src = dst;
+    SDL_FreeSurface(g);
+  }
+  TTF_CloseFont(ttf);
+  font->texture = SDL_CreateTextureFromSurface(renderer_, sheet);
+  SDL_SetTextureBlendMode(font->texture, SDL_BLENDMODE_BLEND);
+  SDL_FreeSurface(sheet);
+  fonts_.push_back(std::move(font));
+  return *fonts_.back();
+}
+
+void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH) {
+  const Sprite* sp = s.sprite;
+  if (!sp->texture) return;
+  const Transform& t = s.transform();
+  const Vec3 p = t.position();
+  const Vec2 scale = t.lossyScale();
+  const Vec2 size = s.size();
+  const float w = size.x * scale.x * ppu;
+  const float h = size.y * scale.y * ppu;
+  if (w <= 0.0f || h <= 0.0f) return;
+  const bool mirrorX = s.flipX != t.mirrored();
+  const float px = mirrorX ? 1.0f - sp->pivotX : sp->pivotX;
+  const float py = s.flipY ? 1.0f - sp->pivotY : sp->pivotY;
+  const float sx = vpW * 0.5f + (p.x - camPos.x) * ppu;
+  const float sy = vpH * 0.5f - (p.y - camPos.y) * ppu;
+  const SDL_FRect dst{sx - px * w, sy - (1.0f - py) * h, w, h};
+  const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
+  SDL_SetTextureColorMod(sp->texture, Channel(s.color.r), Channel(s.color.g), Channel(s.color.b));
+  SDL_SetTextureAlphaMod(sp->texture, Channel(s.color.a));
+  float angle = t.angle();
+  if (mirrorX) angle = -angle;
+  angle = std::fmod(angle, 360.0f);
+  const bool turned = std::fabs(angle) > 0.01f;
+  if (!turned && !mirrorX && !s.flipY) {
+    SDL_RenderCopyF(renderer_, sp->texture, &src, &dst);
+    return;
+  }
+  const SDL_FPoint centre{px * w, (1.0f - py) * h};
+  const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, sp->texture, &src, &dst, turned ? -angle : 0.0, &centre,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::Draw(Engine& engine) {
+  if (!renderer_) return;
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+
+  Camera* cams[32];
+  int camCount = 0;
+  for (Camera* c : engine.cameras())
+    if (camCount < 32) cams[camCount++] = c;
+  // Insertion sort: stable, and unlike std::stable_sort it needs no scratch memory.
+  for (int i = 1; i < camCount; ++i)
+    for (int j = i; j > 0 && cams[j - 1]->depth > cams[j]->depth; --j) std::swap(cams[j - 1], cams[j]);
+
+  const Layers& layers = engine.layers;
+  for (int ci = 0; ci < camCount; ++ci) {
+    Camera& cam = *cams[ci];
+    const PixelRect vp = cam.PixelViewport(width_, height_);
+    if (vp.w <= 0 || vp.h <= 0) continue;
+    const SDL_Rect vpr{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderSetViewport(renderer_, &vpr);
+    // SDL's clip rectangle is relative to the viewport.
+    const SDL_Rect clip{0, 0, vp.w, vp.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (cam.clear) {
+      SDL_SetRenderDrawColor(renderer_, Channel(cam.background.r), Channel(cam.background.g),
+                             Channel(cam.background.b), 255);
+      SDL_RenderFillRect(renderer_, nullptr);
+    }
+    const Rect view = cam.WorldView(width_, height_);
+    items_.clear();
+    for (SpriteRenderer* s : engine.sprites()) {
+      if (!s->enabled() || !s->sprite || !cam.DrawsLayer(s->gameObject()->layer())) continue;
+      if (!s->Bounds().Overlaps(view)) continue;
+      items_.push_back({layers.SortingRank(s->sortingLayer), s->sortingOrder, s->creationRank(), s});
+    }
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.rank != b.rank) return a.rank < b.rank;
+      if (a.order != b.order) return a.order < b.order;
+      return a.sequence < b.sequence;
+    });
+    const float ppu = cam.PixelsPerUnit(width_, height_);
+    const Vec3 cp = cam.transform().position();
+    for (const DrawItem& it : items_)
+      DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.w), static_cast<float>(vp.h));
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  for (Canvas* c : engine.canvases()) DrawCanvas(engine, *c);
+}
+
+void Renderer::DrawCanvas(Engine& engine, const Canvas& canvas) {
+  DrawUiObject(engine, canvas, *canvas.gameObject());
+}
+
+void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go) {
+  if (!go.activeInHierarchy()) return;
+  const float ppu = canvas.PixelsPerUnit(height_);
+  const Vec3 p = go.transform.position();
+  const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
+  const Vec2 scale = go.transform.lossyScale();
+  if (const UiImage* img = go.GetComponent<UiImage>(); img && img->enabled()) {
+    const float w = img->size.x * scale.x * ppu;
+    const float h = img->size.y * scale.y * ppu;
+    const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    if (img->sprite && img->sprite->texture) {
+      const Sprite* sp = img->sprite;
+      const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
+      SDL_SetTextureColorMod(sp->texture, Channel(img->color.r), Channel(img->color.g), Channel(img->color.b));
+      SDL_SetTextureAlphaMod(sp->texture, Channel(img->color.a));
+      const float angle = go.transform.angle();
+      if (std::fabs(angle) > 0.01f || img->flipX)
+        SDL_RenderCopyExF(renderer_, sp->texture, &src, &dst, -angle, nullptr,
+                          img->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+      else
+        SDL_RenderCopyF(renderer_, sp->texture, &src, &dst);
+    } else if (!img->sprite) {
+      SDL_SetRenderDrawColor(renderer_, Channel(img->color.r), Channel(img->color.g), Channel(img->color.b),
+                             Channel(img->color.a));
+      SDL_RenderFillRectF(renderer_, &dst);
+    }
+  }
+  if (const UiText* text = go.GetComponent<UiText>(); text && text->enabled() && !text->text().empty())
+    DrawText(*text, centre, scale.y, ppu);
+  for (GameObject* child : go.children()) DrawUiObject(engine, canvas, *child);
+}
+
+void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu) {
+  const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize * scale * ppu)));
+  Font& font = FontFor(text.bold, pixelSize);
+  int width = 0;
+  for (char c : text.text()) {
+    const int gi = static_cast<unsigned char>(c) - kFirstGlyph;
+    width += font.glyphs[gi >= 0 && gi < kGlyphCount ? gi : '?' - kFirstGlyph].advance;
+  }
+  float x = centrePx.x;
+  if (text.align == UiText::Align::Center) x -= static_cast<float>(width) * 0.5f;
+  if (text.align == UiText::Align::Right) x -= static_cast<float>(width);
+  const float y = centrePx.y - static_cast<float>(font.height) * 0.5f;
+  auto run = [&](float ox, float oy, const Color& c) {
+    SDL_SetTextureColorMod(font.texture, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(font.texture, Channel(c.a));
+    float pen = x + ox;
+    for (char ch : text.text()) {
+      int gi = static_cast<unsigned char>(ch) - kFirstGlyph;
+      if (gi < 0 || gi >= kGlyphCount) gi = '?' - kFirstGlyph;
+      const auto& g = font.glyphs[gi];
+      const SDL_FRect dst{pen, y + oy, static_cast<float>(g.src.w), static_cast<float>(g.src.h)};
+      if (g.src.w > 0) SDL_RenderCopyF(renderer_, font.texture, &g.src, &dst);
+      pen += static_cast<float>(g.advance);
+    }
+  };
+  if (text.outline) {
+    const float o = std::max(1.0f, static_cast<float>(pixelSize) / 16.0f);
+    const Color dark{0.08f, 0.06f, 0.1f, text.color.a};
+    run(-o, 0, dark);
+    run(o, 0, dark);
+    run(0, -o, dark);
+    run(0, o, dark);
+  }
+  run(0, 0, text.color);
+}
+
+void Renderer::Present() {
+  if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
+  if (!renderer_) {
+    error = "no renderer";
+    return false;
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetViewport(renderer_, nullptr);
+  const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+                  IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) error = SDL_GetError();
+  SDL_FreeSurface(shot);
+  return ok;
+}

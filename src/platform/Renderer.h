@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MathUtil.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+class Engine;
+class SpriteRenderer;
+class GameObject;
+class Canvas;
+class UiText;
+
+/// Draws the cameras' sprites and the canvas into a window or, headless, into a software
+/// surface of the same size, so that screenshots look the same everywhere.
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Opens a window (headless == false) or a software surface. Returns false with a message.
+  bool Open(bool headless, int width, int height, const std::string& title, std::string& error);
+  bool isOpen() const { return renderer_ != nullptr; }
+  bool headless() const { return surface_ != nullptr; }
+  SDL_Renderer* sdl() const { return renderer_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  /// Fonts for texts; missing files are an asset error at first use.
+  void SetFonts(std::string regular, std::string bold);
+
+  void Draw(Engine& engine);
+  void Present();
+  /// Writes what was last drawn as a PNG.
+  bool SaveScreenshot(const std::string& path, std::string& error);
+
+ private:
+  struct DrawItem {
+    int rank;
+    int order;
+    std::uint64_t sequence;
+    SpriteRenderer* sprite;
+  };
+  struct Font;
+  Font& FontFor(bool bold, int pixelSize);
+  void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH);
+  void DrawCanvas(Engine& engine, const Canvas& canvas);
+  void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
+  void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Texture* white_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<DrawItem> items_;
+  std::string fontRegular_;
+  std::string fontBold_;
+  std::vector<std::unique_ptr<Font>> fonts_;
+};

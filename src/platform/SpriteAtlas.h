@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Sprite.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Renderer;
+
+/// The cooked sprite pages and their index. Sprite pointers stay valid until the next Load or
+/// until the atlas is destroyed; destroy it before the renderer its textures belong to.
+class SpriteAtlas {
+ public:
+  SpriteAtlas();
+  ~SpriteAtlas();
+  SpriteAtlas(const SpriteAtlas&) = delete;
+  SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+  SpriteAtlas(SpriteAtlas&&) noexcept;
+  SpriteAtlas& operator=(SpriteAtlas&&) noexcept;
+
+  /// Loads atlas.json and its pages from the folder. With renderer == nullptr only the index is
+  /// read and each page's PNG is still checked to exist and decode. Throws AssetError naming the
+  /// file on a missing or corrupt index or page; on a throw the atlas keeps what it had.
+  void Load(const std::string& folder, SDL_Renderer* renderer);
+
+  /// The sprite of that name, or null when the atlas has none.
+  const Sprite* Find(std::string_view name) const;
+
+  /// The sprite of that name; throws AssetError naming it when the atlas has none.
+  const Sprite& Get(std::string_view name) const;
+
+  /// Every sprite whose name starts with the prefix, sorted by name ("loading all sprites under a
+  /// path").
+  std::vector<const Sprite*> WithPrefix(std::string_view prefix) const;
+
+  /// Number of sprites in the index.
+  std::size_t size() const;
+
+  /// Texels per world unit the pages were cooked at.
+  float pixelsPerUnit() const;
+
+ private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const;
+  };
+  using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+  // Sorted by name: lookups binary-search a string_view without building a std::string.
+  std::vector<Sprite> sprites_;
+  std::vector<TexturePtr> pages_;
+  float pixelsPerUnit_ = 0.0f;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+class Engine;
+
+/// The scene the executable opens when none is named.
+inline constexpr const char* kFirstScene = "sandbox";
+
+/// Makes every scene loadable by name.
+void RegisterScenes(Engine& engine);

@@ -1,0 +1,490 @@
+#include "platform/SpriteAtlas.h"
+
+#include "platform/AssetError.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const fs::path kCooked = DB_ASSETS_DIR;
+const fs::path kSource = DB_SOURCE_DIR;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "db-atlas-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Page {
+  int w = 0, h = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> rgba{nullptr, stbi_image_free};
+  const unsigned char* At(int x, int y) const { return rgba.get() + 4 * (y * w + x); }
+};
+
+Page LoadPage(const fs::path& path) {
+  Page page;
+  int comp = 0;
+  page.rgba.reset(stbi_load(path.string().c_str(), &page.w, &page.h, &comp, 4));
+  if (!page.rgba) throw std::runtime_error("cannot decode " + path.string());
+  return page;
+}
+
+std::string ThrownMessage(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const AssetError& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
+}
+
+const json& Inventory() {
+  static const json inventory = json::parse(ReadText(kSource / "assets/art/inventory.json"));
+  return inventory;
+}
+
+const SpriteAtlas& CookedAtlas() {
+  static const SpriteAtlas atlas = [] {
+    SpriteAtlas a;
+    a.Load(kCooked.string(), nullptr);
+    return a;
+  }();
+  return atlas;
+}
+
+TEST(SpriteAtlas, ServesEveryInventorySpriteWithItsSizeAndPivot) {
+  const SpriteAtlas& atlas = CookedAtlas();
+  const int ppu = Inventory()["pixelsPerUnit"].get<int>();
+  EXPECT_EQ(atlas.pixelsPerUnit(), static_cast<float>(ppu));
+  ASSERT_EQ(atlas.size(), Inventory()["sprites"].size());
+  for (const json& entry : Inventory()["sprites"]) {
+    const std::string name = entry["name"].get<std::string>();
+    SCOPED_TRACE(name);
+    const Sprite* s = atlas.Find(name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name, name);
+    EXPECT_FLOAT_EQ(s->width, entry["width"].get<float>());
+    EXPECT_FLOAT_EQ(s->height, entry["height"].get<float>());
+    EXPECT_EQ(s->w, static_cast<int>(std::ceil(entry["width"].get<float>() * ppu)));
+    EXPECT_EQ(s->h, static_cast<int>(std::ceil(entry["height"].get<float>() * ppu)));
+    EXPECT_FLOAT_EQ(s->pivotX, entry["pivot"][0].get<float>());
+    EXPECT_FLOAT_EQ(s->pivotY, entry["pivot"][1].get<float>());
+    EXPECT_EQ(s->texture, nullptr);
+  }
+  const Sprite& ground = atlas.Get("sandbox-ground0");
+  EXPECT_FLOAT_EQ(ground.pivotX, 0.5f);
+  EXPECT_FLOAT_EQ(ground.pivotY, 1.0f);
+  EXPECT_EQ(atlas.Get("sandbox-back0").h, 102 * 16);
+}
+
+TEST(SpriteAtlas, PackedSpritesKeepTheirPaddingApartInsideThePage) {
+  const SpriteAtlas& atlas = CookedAtlas();
+  const std::vector<const Sprite*> all = atlas.WithPrefix("");
+  ASSERT_EQ(all.size(), atlas.size());
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  std::vector<std::pair<int, int>> pageSizes;
+  for (const json& name : index["pages"]) {
+    int w = 0, h = 0, comp = 0;
+    ASSERT_TRUE(stbi_info((kCooked / name.get<std::string>()).string().c_str(), &w, &h, &comp));
+    pageSizes.emplace_back(w, h);
+  }
+  constexpr int kPad = 2;
+  for (const Sprite* a : all) {
+    ASSERT_LT(a->page, static_cast<int>(pageSizes.size())) << a->name;
+    EXPECT_GE(a->x, kPad) << a->name;
+    EXPECT_GE(a->y, kPad) << a->name;
+    EXPECT_LE(a->x + a->w + kPad, pageSizes[a->page].first) << a->name;
+    EXPECT_LE(a->y + a->h + kPad, pageSizes[a->page].second) << a->name;
+    for (const Sprite* b : all) {
+      if (a == b || a->page != b->page) continue;
+      const bool apart = a->x + a->w + kPad <= b->x - kPad || b->x + b->w + kPad <= a->x - kPad ||
+                         a->y + a->h + kPad <= b->y - kPad || b->y + b->h + kPad <= a->y - kPad;
+      EXPECT_TRUE(apart) << a->name << " crowds " << b->name;
+    }
+  }
+}
+
+TEST(SpriteAtlas, PagesHoldTheArtWhereTheIndexSaysWithEdgesRepeatedIntoThePadding) {
+  const SpriteAtlas& atlas = CookedAtlas();
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  const auto pagePath = [&](const Sprite& s) {
+    return kCooked / index["pages"][s.page].get<std::string>();
+  };
+
+  const Sprite& white = atlas.Get("white");
+  const Page whitePage = LoadPage(pagePath(white));
+  int notWhite = 0;
+  for (int y = white.y - 2; y < white.y + white.h + 2; ++y) {
+    for (int x = white.x - 2; x < white.x + white.w + 2; ++x) {
+      const unsigned char* p = whitePage.At(x, y);
+      if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != 255) ++notWhite;
+    }
+  }
+  EXPECT_EQ(notWhite, 0);
+
+  // A tile fills its rect to the edge, so the padding must repeat its border texels.
+  const Sprite& ground = atlas.Get("sandbox-ground0");
+  const Page groundPage = LoadPage(pagePath(ground));
+  EXPECT_EQ(groundPage.At(ground.x + ground.w / 2, ground.y)[3], 255);
+  for (int y = ground.y; y < ground.y + ground.h; y += 7) {
+    for (int dx : {1, 2}) {
+      EXPECT_EQ(0, std::memcmp(groundPage.At(ground.x - dx, y), groundPage.At(ground.x, y), 4));
+      const int right = ground.x + ground.w - 1;
+      EXPECT_EQ(0, std::memcmp(groundPage.At(right + dx, y), groundPage.At(right, y), 4));
+    }
+  }
+}
+
+TEST(SpriteAtlas, FindsByExactNameAndListsPrefixesInOrder) {
+  const SpriteAtlas& atlas = CookedAtlas();
+  EXPECT_EQ(atlas.Find("sandbox-bo"), nullptr);
+  EXPECT_EQ(atlas.Find("sandbox-box-"), nullptr);
+  EXPECT_EQ(atlas.Find(""), nullptr);
+  EXPECT_NE(atlas.Find("sandbox-box"), nullptr);
+
+  std::vector<std::string> buttons;
+  for (const Sprite* s : atlas.WithPrefix("sandbox-button")) buttons.push_back(s->name);
+  EXPECT_EQ(buttons, (std::vector<std::string>{"sandbox-button", "sandbox-button-play"}));
+
+  std::set<std::string> expected;
+  for (const json& entry : Inventory()["sprites"]) {
+    const std::string name = entry["name"].get<std::string>();
+    if (name.starts_with("sandbox-")) expected.insert(name);
+  }
+  std::vector<std::string> sandbox;
+  for (const Sprite* s : atlas.WithPrefix("sandbox-")) sandbox.push_back(s->name);
+  EXPECT_EQ(sandbox, std::vector<std::string>(expected.begin(), expected.end()));
+  EXPECT_TRUE(atlas.WithPrefix("zzz").empty());
+
+  const std::string message = ThrownMessage([&] { atlas.Get("sandbox-unicorn"); });
+  EXPECT_NE(message.find("sandbox-unicorn"), std::string::npos) << message;
+}
+
+TEST(SpriteAtlas, WithARendererEachPageBecomesOneBlendedTexture) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(target, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  {
+    SpriteAtlas atlas;
+    atlas.Load(kCooked.string(), renderer);
+    std::map<int, SDL_Texture*> pageTextures;
+    for (const Sprite* s : atlas.WithPrefix("")) {
+      ASSERT_NE(s->texture, nullptr) << s->name;
+      auto [it, fresh] = pageTextures.emplace(s->page, s->texture);
+      EXPECT_EQ(it->second, s->texture) << s->name << " does not share its page's texture";
+    }
+    std::set<SDL_Texture*> distinct;
+    for (const auto& [page, texture] : pageTextures) {
+      distinct.insert(texture);
+      int w = 0, h = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+      EXPECT_EQ(w, 2048);
+      EXPECT_EQ(h, 2048);
+      SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+      SDL_GetTextureBlendMode(texture, &mode);
+      EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    }
+    EXPECT_EQ(distinct.size(), pageTextures.size());
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+
+struct BrokenFolder {
+  const char* label;
+  std::function<void(const fs::path&)> make;
+  std::string named;
+};
+
+void CopyPages(const fs::path& to) {
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  for (const json& page : index["pages"])
+    fs::copy_file(kCooked / page.get<std::string>(), to / page.get<std::string>());
+}
+
+TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
+  const std::vector<BrokenFolder> cases = {
+      {"no index", [](const fs::path&) {}, "atlas.json"},
+      {"index is not json",
+       [](const fs::path& dir) { WriteText(dir / "atlas.json", "{\"pages\": [\"atl"); },
+       "atlas.json"},
+      {"index lacks sprites",
+       [](const fs::path& dir) {
+         WriteText(dir / "atlas.json", R"({"pixelsPerUnit": 16, "pages": []})");
+       },
+       "atlas.json"},
+      {"page missing",
+       [](const fs::path& dir) { fs::copy_file(kCooked / "atlas.json", dir / "atlas.json"); },
+       "atlas0.png"},
+      {"page corrupt",
+       [](const fs::path& dir) {
+         fs::copy_file(kCooked / "atlas.json", dir / "atlas.json");
+         CopyPages(dir);
+         WriteText(dir / "atlas0.png", "\x89PNG\r\n\x1a\n but then nothing a decoder wants");
+       },
+       "atlas0.png"},
+      {"sprite outside its page",
+       [](const fs::path& dir) {
+         json index = json::parse(ReadText(kCooked / "atlas.json"));
+         index["sprites"]["sandbox-star"]["x"] = 4000;
+         WriteText(dir / "atlas.json", index.dump());
+         CopyPages(dir);
+       },
+       "sandbox-star"},
+      {"page name leaves the folder",
+       [](const fs::path& dir) {
+         json index = json::parse(ReadText(kCooked / "atlas.json"));
+         index["pages"][0] = "../atlas0.png";
+         WriteText(dir / "atlas.json", index.dump());
+       },
+       "../atlas0.png"},
+  };
+  SpriteAtlas atlas;
+  atlas.Load(kCooked.string(), nullptr);
+  const std::size_t loaded = atlas.size();
+  const Sprite* box = atlas.Find("sandbox-box");
+  for (const BrokenFolder& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    c.make(dir.path());
+    const std::string message = ThrownMessage([&] { atlas.Load(dir.path().string(), nullptr); });
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(atlas.size(), loaded);
+    EXPECT_EQ(atlas.Find("sandbox-box"), box);
+  }
+}
+
+struct CookRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class ArtCookTest : public ::testing::Test {
+ protected:
+  fs::path art() const { return dir_.path() / "art"; }
+  fs::path out() const { return dir_.path() / "out"; }
+  fs::path cache() const { return dir_.path() / "cache"; }
+
+  void SetUp() override {
+    // Two frames side by side, each in its own group with a cell-sized frame rect.
+    WriteText(art() / "tiny/pair.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 16" width="32" height="16">
+  <g id="left"><rect x="0" y="0" width="16" height="16" fill="#ff0000"/></g>
+  <g id="right"><rect x="16" y="0" width="16" height="16" fill="#0000ff"/></g>
+</svg>
+)");
+  }
+
+  void WriteInventory(int pageSize, const json& sprites) {
+    WriteText(art() / "inventory.json",
+              json{{"pixelsPerUnit", 8}, {"pageSize", pageSize}, {"sprites", sprites}}.dump(2));
+  }
+
+  CookRun Cook() {
+    const fs::path outLog = dir_.path() / "stdout.txt";
+    const fs::path errLog = dir_.path() / "stderr.txt";
+    std::vector<std::string> args = {DB_ART_COOK,       "--inventory", (art() / "inventory.json").string(),
+                                     "--art-dir",       art().string(), "--out-dir",
+                                     out().string(),    "--cache-dir", cache().string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    CookRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadText(outLog);
+    run.err = ReadText(errLog);
+    return run;
+  }
+
+  static json Entry(const std::string& name, const std::string& file, const json& id, double w,
+                    double h, double px = 0.5, double py = 0.5) {
+    return {{"name", name}, {"file", file}, {"id", id}, {"width", w}, {"height", h},
+            {"pivot", {px, py}}};
+  }
+
+  static json PairSprites() {
+    return json::array({Entry("tiny-left", "tiny/pair.svg", "left", 2, 2, 0.25, 1.0),
+                        Entry("tiny-right", "tiny/pair.svg", "right", 2, 2),
+                        Entry("tiny-whole", "tiny/pair.svg", nullptr, 4, 2)});
+  }
+
+  TempDir dir_;
+};
+
+bool IsColour(const unsigned char* p, int r, int g, int b) {
+  return p[0] == r && p[1] == g && p[2] == b && p[3] == 255;
+}
+
+TEST_F(ArtCookTest, CooksFramesOfOneFileAndReRastersOnlyWhatChanged) {
+  WriteInventory(64, PairSprites());
+  const CookRun first = Cook();
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.out.find("3 sprites, 1 pages, 3 re-rasterised"), std::string::npos) << first.out;
+
+  const json index = json::parse(ReadText(out() / "atlas.json"));
+  EXPECT_EQ(index["pixelsPerUnit"], 8);
+  EXPECT_EQ(index["pages"], json::array({"atlas0.png"}));
+  const json& left = index["sprites"]["tiny-left"];
+  EXPECT_EQ(left["w"], 16);
+  EXPECT_EQ(left["h"], 16);
+  EXPECT_EQ(left["pivot"], json::array({0.25, 1.0}));
+  EXPECT_EQ(left["width"], 2.0);
+  EXPECT_EQ(index["sprites"]["tiny-whole"]["w"], 32);
+
+  const Page page = LoadPage(out() / "atlas0.png");
+  EXPECT_EQ(page.w, 64);
+  const auto centre = [&](const json& s, int dx = 0) {
+    return page.At(s["x"].get<int>() + s["w"].get<int>() / 2 + dx,
+                   s["y"].get<int>() + s["h"].get<int>() / 2);
+  };
+  EXPECT_TRUE(IsColour(centre(left), 255, 0, 0));
+  EXPECT_TRUE(IsColour(centre(index["sprites"]["tiny-right"]), 0, 0, 255));
+  EXPECT_TRUE(IsColour(centre(index["sprites"]["tiny-whole"], -8), 255, 0, 0));
+  EXPECT_TRUE(IsColour(centre(index["sprites"]["tiny-whole"], 8), 0, 0, 255));
+
+  SpriteAtlas atlas;
+  atlas.Load(out().string(), nullptr);
+  EXPECT_FLOAT_EQ(atlas.Get("tiny-left").pivotX, 0.25f);
+  EXPECT_EQ(atlas.Get("tiny-right").x, index["sprites"]["tiny-right"]["x"].get<int>());
+
+  const std::string indexBytes = ReadText(out() / "atlas.json");
+  const std::string pageBytes = ReadText(out() / "atlas0.png");
+  const auto cachedTime = fs::last_write_time(cache() / "tiny-left.png");
+  const CookRun again = Cook();
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find("0 re-rasterised"), std::string::npos) << again.out;
+  EXPECT_EQ(fs::last_write_time(cache() / "tiny-left.png"), cachedTime);
+  EXPECT_EQ(ReadText(out() / "atlas.json"), indexBytes);
+  EXPECT_EQ(ReadText(out() / "atlas0.png"), pageBytes);
+
+  json sprites = PairSprites();
+  sprites[1]["width"] = 1;
+  WriteInventory(64, sprites);
+  const CookRun resized = Cook();
+  ASSERT_EQ(resized.exitCode, 0) << resized.err;
+  EXPECT_NE(resized.out.find("1 re-rasterised"), std::string::npos) << resized.out;
+
+  fs::last_write_time(art() / "tiny/pair.svg", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  const CookRun touched = Cook();
+  ASSERT_EQ(touched.exitCode, 0) << touched.err;
+  EXPECT_NE(touched.out.find("3 re-rasterised"), std::string::npos) << touched.out;
+}
+
+TEST_F(ArtCookTest, SpillsOntoMorePagesAndDropsPagesNoLongerUsed) {
+  // 40 px square plus padding on a 64 px page: two of them never share one.
+  WriteInventory(64, json::array({Entry("a", "tiny/pair.svg", "left", 5, 5),
+                                  Entry("b", "tiny/pair.svg", "right", 5, 5)}));
+  const CookRun two = Cook();
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  json index = json::parse(ReadText(out() / "atlas.json"));
+  EXPECT_EQ(index["pages"], json::array({"atlas0.png", "atlas1.png"}));
+  EXPECT_NE(index["sprites"]["a"]["page"], index["sprites"]["b"]["page"]);
+  EXPECT_TRUE(fs::exists(out() / "atlas1.png"));
+
+  WriteInventory(64, json::array({Entry("a", "tiny/pair.svg", "left", 5, 5)}));
+  const CookRun one = Cook();
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  index = json::parse(ReadText(out() / "atlas.json"));
+  EXPECT_EQ(index["pages"], json::array({"atlas0.png"}));
+  EXPECT_FALSE(fs::exists(out() / "atlas1.png"));
+}
+
+TEST_F(ArtCookTest, RejectsBadInventoriesNamingTheSprite) {
+  WriteText(art() / "tiny/broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"");
+  WriteText(dir_.path() / "outside.svg", ReadText(art() / "tiny/pair.svg"));
+  struct Case {
+    const char* label;
+    json sprites;
+    std::vector<std::string> named;
+  };
+  const std::vector<Case> cases = {
+      {"missing svg", {Entry("tiny-gone", "tiny/gone.svg", nullptr, 1, 1)}, {"tiny-gone", "gone.svg"}},
+      {"duplicate name",
+       {Entry("tiny-twice", "tiny/pair.svg", nullptr, 1, 1),
+        Entry("tiny-twice", "tiny/pair.svg", "left", 1, 1)},
+       {"tiny-twice", "duplicate"}},
+      {"larger than a page", {Entry("tiny-huge", "tiny/pair.svg", nullptr, 8, 2)}, {"tiny-huge"}},
+      {"path climbs out", {Entry("tiny-up", "../outside.svg", nullptr, 1, 1)}, {"tiny-up"}},
+      {"absolute path",
+       {Entry("tiny-abs", (dir_.path() / "outside.svg").string(), nullptr, 1, 1)},
+       {"tiny-abs"}},
+      {"svg does not parse", {Entry("tiny-bad", "tiny/broken.svg", nullptr, 1, 1)},
+       {"tiny-bad", "broken.svg"}},
+      {"no such id", {Entry("tiny-noid", "tiny/pair.svg", "middle", 1, 1)},
+       {"tiny-noid", "pair.svg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteInventory(64, c.sprites);
+    const CookRun run = Cook();
+    EXPECT_NE(run.exitCode, 0);
+    for (const std::string& word : c.named)
+      EXPECT_NE(run.err.find(word), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out() / "atlas.json"));
+  }
+}
+
+}  // namespace
