@@ -13,6 +13,17 @@
 
 namespace {
 
+// Sensors have no density, and Box2D leaves a body without mass unmoved by gravity; every
+// body weighs one unit instead (nothing collides, so weight only matters for falling).
+void GiveUnitMass(b2Body* b) {
+  if (b->GetMass() == 1.0f) return;
+  b2MassData m;
+  m.mass = 1.0f;
+  m.center.SetZero();
+  m.I = 1.0f;
+  b->SetMassData(&m);
+}
+
 Trigger2D* AreaOf(b2Fixture* f) { return reinterpret_cast<Trigger2D*>(f->GetUserData().pointer); }
 
 enum class Call { Enter, Stay, Exit };
@@ -84,7 +95,9 @@ b2Body* Physics2D::CreateBody(bool bodyless) {
   def.type = b2_dynamicBody;
   def.gravityScale = bodyless ? 0.0f : 1.0f;
   def.allowSleep = false;
-  return world_->CreateBody(&def);
+  b2Body* b = world_->CreateBody(&def);
+  GiveUnitMass(b);
+  return b;
 }
 
 void Physics2D::DestroyBody(b2Body* b) {
@@ -100,6 +113,7 @@ void Physics2D::UnregisterArea(Trigger2D* t) { std::erase(areas_, t); }
 
 void Physics2D::SyncIn() {
   for (Body2D* b : bodies_) {
+    GiveUnitMass(b->body_);
     const Vec3 p = b->transform().position();
     const float angle = b->transform().angle();
     if (Vec2{p.x, p.y} != b->syncedPosition_ || angle != b->syncedAngle_) {

@@ -81,25 +81,25 @@ void BuildSandboxScene() {
   GameObject* shared = GameObject::Create("Shared");
   shared->SetLayer("ScreenAll");
   // Crates behind and in front of the ground rows: orders 5 and 15 around the ground's 10.
-  AddSprite(shared, "CrateBehind", "sandbox-box", "ScreenAll", 5, -50.0f, -20.0f);
+  AddSprite(shared, "CrateBehind", "sandbox-box", "ScreenAll", 5, -50.0f, -24.0f);
   AddSprite(shared, "CrateFront", "sandbox-box", "ScreenAll", 15, 50.0f, -24.0f);
   SpriteRenderer* divider = AddSprite(shared, "Divider", "sandbox-divider", "ScreenAll", 100, 0.0f, 0.0f);
   SpriteRenderer* star = AddSprite(shared, "Star", "sandbox-star", "ScreenAll", 50, -58.0f, 30.0f);
 
-  // A body-less zone with a box area, and a triangle zone with a polygon area.
+  // A body-less zone with a box area, and a diamond zone with a polygon area.
   SpriteRenderer* zoneSprite = AddSprite(shared, "Zone", "sandbox-zone", "ScreenAll", 20, 0.0f, 6.0f);
   zoneSprite->gameObject()->transform.localScale = {1.4f, 1.4f, 1.0f};
   zoneSprite->gameObject()->AddComponent<BoxTrigger>(Vec2{10.0f, 10.0f});
   auto* zoneCounter = zoneSprite->gameObject()->AddComponent<SandboxZoneCounter>();
   zoneCounter->title = "box zone";
 
-  GameObject* tri = GameObject::Create("TriangleZone", shared);
+  GameObject* tri = GameObject::Create("DiamondZone", shared);
   tri->SetLayer("ScreenAll");
   tri->transform.localPosition = {28.0f, 6.0f, 0.0f};
-  const Vec2 triangle[3] = {{-7.0f, -6.0f}, {7.0f, -6.0f}, {0.0f, 7.0f}};
-  tri->AddComponent<PolygonTrigger>(triangle, 3);
+  const Vec2 diamond[4] = {{0.0f, -7.0f}, {7.0f, 0.0f}, {0.0f, 7.0f}, {-7.0f, 0.0f}};
+  tri->AddComponent<PolygonTrigger>(diamond, 4);
   auto* triCounter = tri->AddComponent<SandboxZoneCounter>();
-  triCounter->title = "triangle zone";
+  triCounter->title = "diamond zone";
   SpriteRenderer* triSprite = AddSprite(tri, "Marker", "sandbox-zone", "ScreenAll", 20, 0.0f, 0.0f);
   triSprite->color = {1.0f, 0.8f, 0.3f, 0.8f};
   triSprite->gameObject()->transform.localEuler.z = 45.0f;
@@ -137,7 +137,7 @@ void BuildSandboxScene() {
       ->SetText("Sandbox");
   zoneCounter->label = AddText(canvasObject, "BoxZoneLabel", -halfWidth + 3.0f, kHalfHeight - 9.0f, 3.0f,
                                UiText::Align::Left);
-  triCounter->label = AddText(canvasObject, "TriangleZoneLabel", -halfWidth + 3.0f, kHalfHeight - 13.0f, 3.0f,
+  triCounter->label = AddText(canvasObject, "DiamondZoneLabel", -halfWidth + 3.0f, kHalfHeight - 13.0f, 3.0f,
                               UiText::Align::Left);
 
   GameObject* button = GameObject::Create("PauseButton", canvasObject);

@@ -176,13 +176,15 @@ TEST(SpriteAtlas, PagesHoldTheArtWhereTheIndexSaysWithEdgesRepeatedIntoThePaddin
   const Sprite& ground = atlas.Get("sandbox-ground0");
   const Page groundPage = LoadPage(pagePath(ground));
   EXPECT_EQ(groundPage.At(ground.x + ground.w / 2, ground.y)[3], 255);
-  for (int y = ground.y; y < ground.y + ground.h; y += 7) {
+  const int right = ground.x + ground.w - 1;
+  int unrepeated = 0;
+  for (int y = ground.y; y < ground.y + ground.h; ++y) {
     for (int dx : {1, 2}) {
-      EXPECT_EQ(0, std::memcmp(groundPage.At(ground.x - dx, y), groundPage.At(ground.x, y), 4));
-      const int right = ground.x + ground.w - 1;
-      EXPECT_EQ(0, std::memcmp(groundPage.At(right + dx, y), groundPage.At(right, y), 4));
+      if (std::memcmp(groundPage.At(ground.x - dx, y), groundPage.At(ground.x, y), 4)) ++unrepeated;
+      if (std::memcmp(groundPage.At(right + dx, y), groundPage.At(right, y), 4)) ++unrepeated;
     }
   }
+  EXPECT_EQ(unrepeated, 0);
 }
 
 TEST(SpriteAtlas, FindsByExactNameAndListsPrefixesInOrder) {
