@@ -66,9 +66,7 @@ Sprite ParseSprite(const std::string& name, const json& node) {
 
 }  // namespace
 
-void SpriteAtlas::TextureDeleter::operator()(SDL_Texture* texture) const {
-  SDL_DestroyTexture(texture);
-}
+void SpriteAtlas::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 SpriteAtlas::SpriteAtlas() = default;
 SpriteAtlas::~SpriteAtlas() = default;
@@ -108,18 +106,15 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
     const int pageIndex = static_cast<int>(pages.size());
     for (const Sprite& s : sprites) {
       if (s.page != pageIndex) continue;
-      if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > surface->w ||
-          s.y + s.h > surface->h) {
-        throw AssetError("corrupt " + where + ": sprite '" + s.name + "' lies outside " +
-                         pagePath.string());
+      if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > surface->w || s.y + s.h > surface->h) {
+        throw AssetError("corrupt " + where + ": sprite '" + s.name + "' lies outside " + pagePath.string());
       }
     }
     TexturePtr texture;
     if (renderer) {
       texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
       if (!texture) {
-        throw AssetError("cannot make a texture of atlas page " + pagePath.string() + ": " +
-                         SDL_GetError());
+        throw AssetError("cannot make a texture of atlas page " + pagePath.string() + ": " + SDL_GetError());
       }
       SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     }
@@ -127,13 +122,12 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
   }
   for (Sprite& s : sprites) {
     if (s.page < 0 || s.page >= static_cast<int>(pages.size())) {
-      throw AssetError("corrupt " + where + ": sprite '" + s.name + "' is on page " +
-                       std::to_string(s.page) + " of " + std::to_string(pages.size()));
+      throw AssetError("corrupt " + where + ": sprite '" + s.name + "' is on page " + std::to_string(s.page) +
+                       " of " + std::to_string(pages.size()));
     }
     s.texture = pages[s.page].get();
   }
-  std::sort(sprites.begin(), sprites.end(),
-            [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+  std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
 
   sprites_ = std::move(sprites);
   pages_ = std::move(pages);

@@ -157,9 +157,7 @@ TEST(SpriteAtlas, PackedSpritesKeepTheirPaddingApartInsideThePage) {
 TEST(SpriteAtlas, PagesHoldTheArtWhereTheIndexSaysWithEdgesRepeatedIntoThePadding) {
   const SpriteAtlas& atlas = CookedAtlas();
   const json index = json::parse(ReadText(kCooked / "atlas.json"));
-  const auto pagePath = [&](const Sprite& s) {
-    return kCooked / index["pages"][s.page].get<std::string>();
-  };
+  const auto pagePath = [&](const Sprite& s) { return kCooked / index["pages"][s.page].get<std::string>(); };
 
   const Sprite& white = atlas.Get("white");
   const Page whitePage = LoadPage(pagePath(white));
@@ -258,16 +256,12 @@ void CopyPages(const fs::path& to) {
 TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
   const std::vector<BrokenFolder> cases = {
       {"no index", [](const fs::path&) {}, "atlas.json"},
-      {"index is not json",
-       [](const fs::path& dir) { WriteText(dir / "atlas.json", "{\"pages\": [\"atl"); },
+      {"index is not json", [](const fs::path& dir) { WriteText(dir / "atlas.json", "{\"pages\": [\"atl"); },
        "atlas.json"},
       {"index lacks sprites",
-       [](const fs::path& dir) {
-         WriteText(dir / "atlas.json", R"({"pixelsPerUnit": 16, "pages": []})");
-       },
+       [](const fs::path& dir) { WriteText(dir / "atlas.json", R"({"pixelsPerUnit": 16, "pages": []})"); },
        "atlas.json"},
-      {"page missing",
-       [](const fs::path& dir) { fs::copy_file(kCooked / "atlas.json", dir / "atlas.json"); },
+      {"page missing", [](const fs::path& dir) { fs::copy_file(kCooked / "atlas.json", dir / "atlas.json"); },
        "atlas0.png"},
       {"page corrupt",
        [](const fs::path& dir) {
@@ -321,7 +315,8 @@ class ArtCookTest : public ::testing::Test {
 
   void SetUp() override {
     // Two frames side by side, each in its own group with a cell-sized frame rect.
-    WriteText(art() / "tiny/pair.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 16" width="32" height="16">
+    WriteText(art() / "tiny/pair.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 16" width="32" height="16">
   <g id="left"><rect x="0" y="0" width="16" height="16" fill="#ff0000"/></g>
   <g id="right"><rect x="16" y="0" width="16" height="16" fill="#0000ff"/></g>
 </svg>
@@ -336,18 +331,18 @@ class ArtCookTest : public ::testing::Test {
   CookRun Cook() {
     const fs::path outLog = dir_.path() / "stdout.txt";
     const fs::path errLog = dir_.path() / "stderr.txt";
-    std::vector<std::string> args = {DB_ART_COOK,       "--inventory", (art() / "inventory.json").string(),
-                                     "--art-dir",       art().string(), "--out-dir",
-                                     out().string(),    "--cache-dir", cache().string()};
+    std::vector<std::string> args = {DB_ART_COOK,    "--inventory",  (art() / "inventory.json").string(),
+                                     "--art-dir",    art().string(), "--out-dir",
+                                     out().string(), "--cache-dir",  cache().string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outLog.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errLog.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = -1;
     CookRun run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -361,10 +356,9 @@ class ArtCookTest : public ::testing::Test {
     return run;
   }
 
-  static json Entry(const std::string& name, const std::string& file, const json& id, double w,
-                    double h, double px = 0.5, double py = 0.5) {
-    return {{"name", name}, {"file", file}, {"id", id}, {"width", w}, {"height", h},
-            {"pivot", {px, py}}};
+  static json Entry(const std::string& name, const std::string& file, const json& id, double w, double h,
+                    double px = 0.5, double py = 0.5) {
+    return {{"name", name}, {"file", file}, {"id", id}, {"width", w}, {"height", h}, {"pivot", {px, py}}};
   }
 
   static json PairSprites() {
@@ -399,8 +393,7 @@ TEST_F(ArtCookTest, CooksFramesOfOneFileAndReRastersOnlyWhatChanged) {
   const Page page = LoadPage(out() / "atlas0.png");
   EXPECT_EQ(page.w, 64);
   const auto centre = [&](const json& s, int dx = 0) {
-    return page.At(s["x"].get<int>() + s["w"].get<int>() / 2 + dx,
-                   s["y"].get<int>() + s["h"].get<int>() / 2);
+    return page.At(s["x"].get<int>() + s["w"].get<int>() / 2 + dx, s["y"].get<int>() + s["h"].get<int>() / 2);
   };
   EXPECT_TRUE(IsColour(centre(left), 255, 0, 0));
   EXPECT_TRUE(IsColour(centre(index["sprites"]["tiny-right"]), 0, 0, 255));
@@ -473,18 +466,17 @@ TEST_F(ArtCookTest, RejectsBadInventoriesNamingTheSprite) {
       {"absolute path",
        {Entry("tiny-abs", (dir_.path() / "outside.svg").string(), nullptr, 1, 1)},
        {"tiny-abs"}},
-      {"svg does not parse", {Entry("tiny-bad", "tiny/broken.svg", nullptr, 1, 1)},
+      {"svg does not parse",
+       {Entry("tiny-bad", "tiny/broken.svg", nullptr, 1, 1)},
        {"tiny-bad", "broken.svg"}},
-      {"no such id", {Entry("tiny-noid", "tiny/pair.svg", "middle", 1, 1)},
-       {"tiny-noid", "pair.svg"}},
+      {"no such id", {Entry("tiny-noid", "tiny/pair.svg", "middle", 1, 1)}, {"tiny-noid", "pair.svg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     WriteInventory(64, c.sprites);
     const CookRun run = Cook();
     EXPECT_NE(run.exitCode, 0);
-    for (const std::string& word : c.named)
-      EXPECT_NE(run.err.find(word), std::string::npos) << run.err;
+    for (const std::string& word : c.named) EXPECT_NE(run.err.find(word), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out() / "atlas.json"));
   }
 }

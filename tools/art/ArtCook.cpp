@@ -72,17 +72,11 @@ struct Placement {
 };
 
 // Every problem found in one pass is reported together, so a broken inventory is fixed in one go.
-class Problems {
- public:
-  void Add(std::string message) { messages_.push_back(std::move(message)); }
-  bool Any() const { return !messages_.empty(); }
-  void Print() const {
-    for (const std::string& m : messages_) std::fprintf(stderr, "art_cook: %s\n", m.c_str());
-  }
+using Problems = std::vector<std::string>;
 
- private:
-  std::vector<std::string> messages_;
-};
+void Print(const Problems& problems) {
+  for (const std::string& m : problems) std::fprintf(stderr, "art_cook: %s\n", m.c_str());
+}
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
@@ -139,8 +133,8 @@ bool IsSafeRelativePath(const std::string& text) {
 bool IsValidName(const std::string& name) {
   if (name.empty() || name.front() == '/' || name.back() == '/') return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_' || c == '.' || c == '/';
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '_' || c == '.' || c == '/';
     if (!ok) return false;
   }
   std::size_t start = 0;
@@ -166,8 +160,7 @@ bool ReadNumber(const json& node, const char* field, double& out) {
 }
 
 std::string CacheKey(const Entry& e) {
-  return e.file + "\n" + e.id + "\n" + std::to_string(e.pixelW) + "x" + std::to_string(e.pixelH) +
-         "\n";
+  return e.file + "\n" + e.id + "\n" + std::to_string(e.pixelW) + "x" + std::to_string(e.pixelH) + "\n";
 }
 
 struct Inventory {
@@ -181,28 +174,28 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
   const std::string where = "inventory " + options.inventory.string();
   const std::string text = ReadFile(options.inventory);
   if (text.empty()) {
-    problems.Add(where + ": missing or empty");
+    problems.push_back(where + ": missing or empty");
     return inventory;
   }
   json root;
   try {
     root = json::parse(text);
   } catch (const json::exception& e) {
-    problems.Add(where + ": " + e.what());
+    problems.push_back(where + ": " + e.what());
     return inventory;
   }
-  if (!root.is_object() || !root.contains("pixelsPerUnit") ||
-      !root["pixelsPerUnit"].is_number_integer() || root["pixelsPerUnit"].get<int>() <= 0) {
-    problems.Add(where + ": pixelsPerUnit must be a positive integer");
+  if (!root.is_object() || !root.contains("pixelsPerUnit") || !root["pixelsPerUnit"].is_number_integer() ||
+      root["pixelsPerUnit"].get<int>() <= 0) {
+    problems.push_back(where + ": pixelsPerUnit must be a positive integer");
     return inventory;
   }
   if (!root.contains("pageSize") || !root["pageSize"].is_number_integer() ||
       root["pageSize"].get<int>() <= 2 * kPadding) {
-    problems.Add(where + ": pageSize must be an integer above " + std::to_string(2 * kPadding));
+    problems.push_back(where + ": pageSize must be an integer above " + std::to_string(2 * kPadding));
     return inventory;
   }
   if (!root.contains("sprites") || !root["sprites"].is_array()) {
-    problems.Add(where + ": sprites must be an array");
+    problems.push_back(where + ": sprites must be an array");
     return inventory;
   }
   inventory.pixelsPerUnit = root["pixelsPerUnit"].get<int>();
@@ -213,43 +206,42 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
   for (const json& node : root["sprites"]) {
     const std::string label = where + ": sprite #" + std::to_string(index++);
     if (!node.is_object() || !node.contains("name") || !node["name"].is_string()) {
-      problems.Add(label + " has no name");
+      problems.push_back(label + " has no name");
       continue;
     }
     Entry e;
     e.name = node["name"].get<std::string>();
     const std::string named = where + ": sprite '" + e.name + "'";
     if (!IsValidName(e.name)) {
-      problems.Add(named + ": name may only use letters, digits, '-', '_', '.' and '/'");
+      problems.push_back(named + ": name may only use letters, digits, '-', '_', '.' and '/'");
       continue;
     }
     if (!seen.insert(e.name).second) {
-      problems.Add(named + ": duplicate name");
+      problems.push_back(named + ": duplicate name");
       continue;
     }
     if (!node.contains("file") || !node["file"].is_string() ||
         !IsSafeRelativePath(node["file"].get<std::string>())) {
-      problems.Add(named + ": file must be a relative path inside the art folder");
+      problems.push_back(named + ": file must be a relative path inside the art folder");
       continue;
     }
     e.file = node["file"].get<std::string>();
     if (node.contains("id") && !node["id"].is_null()) {
       if (!node["id"].is_string() || node["id"].get<std::string>().empty()) {
-        problems.Add(named + ": id must be null or a non-empty string");
+        problems.push_back(named + ": id must be null or a non-empty string");
         continue;
       }
       e.id = node["id"].get<std::string>();
     }
-    if (!ReadNumber(node, "width", e.width) || !ReadNumber(node, "height", e.height) ||
-        e.width <= 0.0 || e.height <= 0.0) {
-      problems.Add(named + ": width and height must be positive numbers");
+    if (!ReadNumber(node, "width", e.width) || !ReadNumber(node, "height", e.height) || e.width <= 0.0 ||
+        e.height <= 0.0) {
+      problems.push_back(named + ": width and height must be positive numbers");
       continue;
     }
     if (node.contains("pivot")) {
       const json& pivot = node["pivot"];
-      if (!pivot.is_array() || pivot.size() != 2 || !pivot[0].is_number() ||
-          !pivot[1].is_number()) {
-        problems.Add(named + ": pivot must be [x, y]");
+      if (!pivot.is_array() || pivot.size() != 2 || !pivot[0].is_number() || !pivot[1].is_number()) {
+        problems.push_back(named + ": pivot must be [x, y]");
         continue;
       }
       e.pivotX = pivot[0].get<double>();
@@ -257,16 +249,15 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
     }
     e.pixelW = PixelsFor(e.width, inventory.pixelsPerUnit);
     e.pixelH = PixelsFor(e.height, inventory.pixelsPerUnit);
-    if (e.pixelW + 2 * kPadding > inventory.pageSize ||
-        e.pixelH + 2 * kPadding > inventory.pageSize) {
-      problems.Add(named + " (" + e.file + ", " + std::to_string(e.pixelW) + "x" +
-                   std::to_string(e.pixelH) + " px) is larger than a " +
-                   std::to_string(inventory.pageSize) + " px page");
+    if (e.pixelW + 2 * kPadding > inventory.pageSize || e.pixelH + 2 * kPadding > inventory.pageSize) {
+      problems.push_back(named + " (" + e.file + ", " + std::to_string(e.pixelW) + "x" +
+                         std::to_string(e.pixelH) + " px) is larger than a " +
+                         std::to_string(inventory.pageSize) + " px page");
       continue;
     }
     e.svg = options.artDir / e.file;
     if (!fs::is_regular_file(e.svg)) {
-      problems.Add("sprite '" + e.name + "': missing SVG " + e.svg.string());
+      problems.push_back("sprite '" + e.name + "': missing SVG " + e.svg.string());
       continue;
     }
     // A symlink could still lead out of the art folder.
@@ -274,7 +265,7 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
     const fs::path real = fs::weakly_canonical(e.svg);
     const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     if (mismatch.first != root.end()) {
-      problems.Add("sprite '" + e.name + "': " + e.svg.string() + " lies outside the art folder");
+      problems.push_back("sprite '" + e.name + "': " + e.svg.string() + " lies outside the art folder");
       continue;
     }
     e.svg = real;
@@ -319,8 +310,8 @@ pid_t Spawn(const Job& job, std::string& error) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, job.log.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, job.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -332,8 +323,7 @@ pid_t Spawn(const Job& job, std::string& error) {
 }
 
 std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text;
 }
 
@@ -352,8 +342,7 @@ void FinishJob(const Job& job, int status, Problems& problems) {
                                       : "killed by signal " + std::to_string(WTERMSIG(status));
   const std::string log = Trimmed(ReadFile(job.log));
   if (!log.empty()) why += ": " + log;
-  problems.Add("sprite '" + e.name + "': rsvg-convert failed on " + e.svg.string() + " (" + why +
-               ")");
+  problems.push_back("sprite '" + e.name + "': rsvg-convert failed on " + e.svg.string() + " (" + why + ")");
   fs::remove(job.tmp, ec);
 }
 
@@ -374,7 +363,7 @@ int Rasterise(std::vector<Entry>& entries, Problems& problems) {
       std::string error;
       const pid_t pid = Spawn(queue[next], error);
       if (pid < 0) {
-        problems.Add("sprite '" + queue[next].entry->name + "': " + error);
+        problems.push_back("sprite '" + queue[next].entry->name + "': " + error);
       } else {
         running[pid] = &queue[next];
       }
@@ -385,7 +374,7 @@ int Rasterise(std::vector<Entry>& entries, Problems& problems) {
     const pid_t done = waitpid(-1, &status, 0);
     if (done < 0) {
       if (errno == EINTR) continue;
-      problems.Add(std::string("waiting for rsvg-convert: ") + std::strerror(errno));
+      problems.push_back(std::string("waiting for rsvg-convert: ") + std::strerror(errno));
       break;
     }
     auto it = running.find(done);
@@ -426,16 +415,16 @@ bool LoadImage(const Entry& e, Image& image, Problems& problems) {
   int comp = 0;
   unsigned char* data = stbi_load(e.png.string().c_str(), &image.w, &image.h, &comp, 4);
   if (!data) {
-    problems.Add("sprite '" + e.name + "': cannot decode " + e.png.string() + " rasterised from " +
-                 e.svg.string() + ": " + stbi_failure_reason());
+    problems.push_back("sprite '" + e.name + "': cannot decode " + e.png.string() + " rasterised from " +
+                       e.svg.string() + ": " + stbi_failure_reason());
     return false;
   }
   image.rgba.assign(data, data + static_cast<std::size_t>(image.w) * image.h * 4);
   stbi_image_free(data);
   if (image.w != e.pixelW || image.h != e.pixelH) {
-    problems.Add("sprite '" + e.name + "': " + e.png.string() + " is " + std::to_string(image.w) +
-                 "x" + std::to_string(image.h) + " px, expected " + std::to_string(e.pixelW) +
-                 "x" + std::to_string(e.pixelH));
+    problems.push_back("sprite '" + e.name + "': " + e.png.string() + " is " + std::to_string(image.w) + "x" +
+                       std::to_string(image.h) + " px, expected " + std::to_string(e.pixelW) + "x" +
+                       std::to_string(e.pixelH));
     return false;
   }
   BleedIntoTransparent(image);
@@ -500,31 +489,29 @@ void RemoveOldPages(const fs::path& outDir, int pageCount) {
   }
 }
 
-bool WritePages(const Options& options, const std::vector<std::vector<unsigned char>>& pages,
-                int pageSize, Problems& problems) {
+bool WritePages(const Options& options, const std::vector<std::vector<unsigned char>>& pages, int pageSize,
+                Problems& problems) {
   std::vector<int> ok(pages.size(), 0);
   std::vector<std::thread> writers;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     writers.emplace_back([&, i] {
       const fs::path tmp = options.outDir / (PageName(static_cast<int>(i)) + ".tmp");
-      ok[i] = stbi_write_png(tmp.string().c_str(), pageSize, pageSize, 4, pages[i].data(),
-                             pageSize * 4);
+      ok[i] = stbi_write_png(tmp.string().c_str(), pageSize, pageSize, 4, pages[i].data(), pageSize * 4);
     });
   }
   for (std::thread& t : writers) t.join();
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const fs::path path = options.outDir / PageName(static_cast<int>(i));
     if (!ok[i]) {
-      problems.Add("cannot write " + path.string());
+      problems.push_back("cannot write " + path.string());
       continue;
     }
     fs::rename(path.string() + ".tmp", path);
   }
-  return !problems.Any();
+  return !!problems.empty();
 }
 
-std::string BuildIndex(const Inventory& inventory, const std::vector<Placement>& placements,
-                       int pageCount) {
+std::string BuildIndex(const Inventory& inventory, const std::vector<Placement>& placements, int pageCount) {
   json index;
   index["pixelsPerUnit"] = inventory.pixelsPerUnit;
   index["pages"] = json::array();
@@ -549,30 +536,29 @@ int Cook(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   Problems problems;
   Inventory inventory = LoadInventory(options, problems);
-  if (problems.Any()) {
-    problems.Print();
+  if (!problems.empty()) {
+    Print(problems);
     return 1;
   }
   std::error_code ec;
   fs::create_directories(options.cacheDir, ec);
   fs::create_directories(options.outDir, ec);
   if (ec) {
-    std::fprintf(stderr, "art_cook: cannot create %s: %s\n", options.outDir.c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "art_cook: cannot create %s: %s\n", options.outDir.c_str(), ec.message().c_str());
     return 1;
   }
 
   const int rasterised = Rasterise(inventory.entries, problems);
-  if (problems.Any()) {
-    problems.Print();
+  if (!problems.empty()) {
+    Print(problems);
     return 1;
   }
 
   std::vector<Image> images(inventory.entries.size());
   for (std::size_t i = 0; i < inventory.entries.size(); ++i)
     LoadImage(inventory.entries[i], images[i], problems);
-  if (problems.Any()) {
-    problems.Print();
+  if (!problems.empty()) {
+    Print(problems);
     return 1;
   }
 
@@ -586,16 +572,15 @@ int Cook(const Options& options) {
   // Paeth suits flat art and spares trying all five filters on every row, which halves the write.
   stbi_write_force_png_filter = 4;
   if (!WritePages(options, pages, inventory.pageSize, problems)) {
-    problems.Print();
+    Print(problems);
     return 1;
   }
   RemoveOldPages(options.outDir, pageCount);
   WriteFileAtomically(options.outDir / "atlas.json", BuildIndex(inventory, placements, pageCount));
 
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("art_cook: %zu sprites, %d pages, %d re-rasterised, %.2f s\n",
-              inventory.entries.size(), pageCount, rasterised, seconds);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("art_cook: %zu sprites, %d pages, %d re-rasterised, %.2f s\n", inventory.entries.size(),
+              pageCount, rasterised, seconds);
   return 0;
 }
 
