@@ -7,8 +7,9 @@
 
 class b2Body;
 
-/// A moving body. Dynamic bodies fall under gravity times gravityScale; kinematic ones move
-/// only by their velocity. Its trigger areas meet every other area, with or without a body.
+/// A moving body, integrated by the engine each physics step. Dynamic bodies fall under
+/// gravity times gravityScale; kinematic ones move only by their velocity. Its trigger areas
+/// meet every other area, with or without a body.
 class Body2D final : public Component {
  public:
   enum class Type : std::uint8_t { Dynamic, Kinematic };
@@ -43,13 +44,12 @@ class Body2D final : public Component {
 
  private:
   friend class Physics2D;
-  void ApplySettings();
 
   b2Body* body_ = nullptr;
   Type type_;
   float gravityScale_ = 1.0f;
   std::uint8_t constraints_ = None;
-  Vec2 velocity_{};          // kept while the body is out of the world
+  Vec2 velocity_{};
   float angularVelocity_ = 0.0f;
   Vec2 syncedPosition_{};    // where the engine last put the transform
   float syncedAngle_ = 0.0f;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Behaviour.h"
 #include "platform/Body2D.h"
@@ -12,17 +13,6 @@
 #include "platform/Trigger2D.h"
 
 namespace {
-
-// Sensors have no density, and Box2D leaves a body without mass unmoved by gravity; every
-// body weighs one unit instead (nothing collides, so weight only matters for falling).
-void GiveUnitMass(b2Body* b) {
-  if (b->GetMass() == 1.0f) return;
-  b2MassData m;
-  m.mass = 1.0f;
-  m.center.SetZero();
-  m.I = 1.0f;
-  b->SetMassData(&m);
-}
 
 Trigger2D* AreaOf(b2Fixture* f) { return reinterpret_cast<Trigger2D*>(f->GetUserData().pointer); }
 
@@ -64,7 +54,7 @@ struct Physics2D::Filter : b2ContactFilter {
 };
 
 Physics2D::Physics2D()
-    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -215.6f * kPhysicsScale))),
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
       listener_(std::make_unique<Listener>()),
       filter_(std::make_unique<Filter>()) {
   listener_->owner = this;
@@ -82,22 +72,19 @@ Physics2D::~Physics2D() {
   world_->SetContactListener(nullptr);
 }
 
-void Physics2D::SetGravity(Vec2 g) { world_->SetGravity({g.x * kPhysicsScale, g.y * kPhysicsScale}); }
+void Physics2D::SetGravity(Vec2 g) { gravity_ = g; }
 
-Vec2 Physics2D::gravity() const {
-  const b2Vec2 g = world_->GetGravity();
-  return {g.x / kPhysicsScale, g.y / kPhysicsScale};
-}
+Vec2 Physics2D::gravity() const { return gravity_; }
 
 b2Body* Physics2D::CreateBody(bool bodyless) {
   b2BodyDef def;
-  // Every body is dynamic in Box2D: kinematic ones would never meet anything.
+  // Every body is dynamic in Box2D: kinematic ones would never meet anything. The engine
+  // moves them itself, so Box2D never integrates them.
+  (void)bodyless;
   def.type = b2_dynamicBody;
-  def.gravityScale = bodyless ? 0.0f : 1.0f;
+  def.gravityScale = 0.0f;
   def.allowSleep = false;
-  b2Body* b = world_->CreateBody(&def);
-  GiveUnitMass(b);
-  return b;
+  return world_->CreateBody(&def);
 }
 
 void Physics2D::DestroyBody(b2Body* b) {
@@ -111,62 +98,61 @@ void Physics2D::RegisterArea(Trigger2D* t) {
 }
 void Physics2D::UnregisterArea(Trigger2D* t) { std::erase(areas_, t); }
 
-void Physics2D::SyncIn() {
+namespace {
+bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+bool Near(Vec2 a, Vec2 b, float tolerance) { return Near(a.x, b.x, tolerance) && Near(a.y, b.y, tolerance); }
+// Rotating an object leaves its scale at 1 only up to rounding; that is no change of size.
+bool SameScale(Vec2 a, Vec2 b) {
+  return Near(a.x, b.x, 1e-4f * std::max(1.0f, std::fabs(b.x))) &&
+         Near(a.y, b.y, 1e-4f * std::max(1.0f, std::fabs(b.y)));
+}
+}  // namespace
+
+void Physics2D::Integrate(float dt) {
   for (Body2D* b : bodies_) {
-    GiveUnitMass(b->body_);
-    const Vec3 p = b->transform().position();
-    const float angle = b->transform().angle();
-    if (Vec2{p.x, p.y} != b->syncedPosition_ || angle != b->syncedAngle_) {
-      b->body_->SetTransform({p.x * kPhysicsScale, p.y * kPhysicsScale}, angle * kDegToRadPhys);
-      b->syncedPosition_ = {p.x, p.y};
-      b->syncedAngle_ = angle;
-    }
-    b2Vec2 v = b->body_->GetLinearVelocity();
+    const WorldPose w = b->transform().Pose();
+    // The game may have moved the object since the last step: start from where it is.
+    if (!Near(w.position, b->syncedPosition_, 1e-4f)) b->syncedPosition_ = w.position;
+    if (!Near(w.angle, std::remainder(b->syncedAngle_, 360.0f), 1e-3f)) b->syncedAngle_ = w.angle;
+
+    // Semi-implicit Euler, as Box2D itself integrates a body that meets nothing solid.
+    Vec2 v = b->velocity_;
+    if (b->type_ == Body2D::Type::Dynamic) v = v + gravity_ * (b->gravityScale_ * dt);
     if (b->constraints_ & Body2D::FreezePositionX) v.x = 0.0f;
     if (b->constraints_ & Body2D::FreezePositionY) v.y = 0.0f;
-    b->body_->SetLinearVelocity(v);
-  }
-  for (std::size_t i = 0; i < areas_.size(); ++i) {
-    Trigger2D* t = areas_[i];
-    const Vec2 s = t->transform().lossyScale();
-    const bool m = t->transform().mirrored();
-    if (s != t->builtScale_ || m != t->builtMirror_) t->Rebuild();
-    if (t->ownBody_) {
-      const Vec3 p = t->transform().position();
-      const b2Vec2 bp{p.x * kPhysicsScale, p.y * kPhysicsScale};
-      const float a = t->transform().angle() * kDegToRadPhys;
-      if (bp != t->ownBody_->GetPosition() || a != t->ownBody_->GetAngle())
-        t->ownBody_->SetTransform(bp, a);
-      t->ownBody_->SetLinearVelocity({0.0f, 0.0f});
-      t->ownBody_->SetAngularVelocity(0.0f);
-    }
+    b->velocity_ = v;
+    const Vec2 pos = b->syncedPosition_ + v * dt;
+    float angle = b->syncedAngle_;
+    if (!(b->constraints_ & Body2D::FreezeRotation)) angle += b->angularVelocity_ * dt;
+
+    b->transform().SetPosition(Vec3{pos.x, pos.y, w.z});
+    if (angle != b->syncedAngle_) b->transform().SetAngle(angle);
+    b->syncedPosition_ = pos;
+    b->syncedAngle_ = angle;
+    b->body_->SetTransform({pos.x * kPhysicsScale, pos.y * kPhysicsScale}, angle * kDegToRadPhys);
   }
 }
 
-void Physics2D::SyncOut() {
-  for (Body2D* b : bodies_) {
-    const b2Vec2 p = b->body_->GetPosition();
-    const Vec2 pos{p.x / kPhysicsScale, p.y / kPhysicsScale};
-    const Vec3 old = b->transform().position();
-    b->transform().SetPosition(Vec3{pos.x, pos.y, old.z});
-    b->syncedPosition_ = pos;
-    if (!(b->constraints_ & Body2D::FreezeRotation)) {
-      const float deg = b->body_->GetAngle() / kDegToRadPhys;
-      b->transform().SetAngle(deg);
-      b->syncedAngle_ = b->transform().angle();
-    } else {
-      b->syncedAngle_ = b->transform().angle();
-    }
+void Physics2D::SyncAreas() {
+  for (std::size_t i = 0; i < areas_.size(); ++i) {
+    Trigger2D* t = areas_[i];
+    const WorldPose w = t->transform().Pose();
+    if (!SameScale(w.scale, t->builtScale_) || w.mirrored != t->builtMirror_) t->Rebuild();
+    if (!t->ownBody_) continue;
+    const b2Vec2 bp{w.position.x * kPhysicsScale, w.position.y * kPhysicsScale};
+    const float a = w.angle * kDegToRadPhys;
+    const b2Vec2 old = t->ownBody_->GetPosition();
+    if (!Near(bp.x, old.x, 1e-6f) || !Near(bp.y, old.y, 1e-6f) || !Near(a, t->ownBody_->GetAngle(), 1e-6f))
+      t->ownBody_->SetTransform(bp, a);
   }
 }
 
 void Physics2D::Step(float dt) {
-  SyncIn();
-  world_->Step(dt, 8, 3);
-  // A zero step refreshes the contacts for the positions just integrated, so that an
-  // overlap is reported in the step that made it rather than one step late.
-  world_->Step(0.0f, 8, 3);
-  SyncOut();
+  Integrate(dt);
+  SyncAreas();
+  // Box2D only finds the overlaps: a step of zero length updates every contact for the
+  // positions just set, so an overlap is reported in the step that made it.
+  world_->Step(0.0f, 1, 1);
   Deliver();
   if (Engine::Get().tearingDown()) return;
   for (std::size_t i = 0; i < touching_.size(); ++i) {

@@ -20,8 +20,8 @@ class Physics2D {
 
   void SetGravity(Vec2 g);
   Vec2 gravity() const;
-  /// One fixed step: moves carrier bodies to their transforms, integrates, writes bodies back
-  /// to their transforms and delivers enter, stay and exit.
+  /// One fixed step: integrates the bodies under gravity and writes them to their
+  /// transforms, moves the body-less areas to theirs, then delivers enter, stay and exit.
   void Step(float dt);
   /// Hands queued meetings to behaviours; safe to call at any time outside a step.
   void Deliver();
@@ -52,9 +52,10 @@ class Physics2D {
     Trigger2D* b;
     bool fresh;  // entered during this step: no stay until the next
   };
-  void SyncIn();
-  void SyncOut();
+  void Integrate(float dt);
+  void SyncAreas();
 
+  Vec2 gravity_{0.0f, -215.6f};
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<Filter> filter_;

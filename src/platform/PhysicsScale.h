@@ -1,6 +1,6 @@
 #pragma once
 
-/// Box2D caps a body's move at 2 of its units per step; the game's units are ten times
-/// smaller than that so falls and bullets keep their full speed.
+/// Box2D's tolerances (welding, contact margins) suit objects of 0.1 to 10 of its units; the
+/// game's objects are ten times larger, so they reach Box2D scaled down.
 inline constexpr float kPhysicsScale = 0.1f;
 inline constexpr float kDegToRadPhys = 3.14159265358979f / 180.0f;

@@ -79,6 +79,7 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   items_.reserve(4096);
+  tints_.reserve(64);
   return true;
 }
 
@@ -126,6 +127,31 @@ Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
   return *fonts_.back();
 }
 
+void Renderer::Tint(SDL_Texture* texture, const Color& c) {
+  // Each change of a texture's tint makes the software renderer rebuild its blit map, which
+  // allocates; most sprites share the plain white tint, so only real changes are passed on.
+  const Uint8 r = Channel(c.r), g = Channel(c.g), b = Channel(c.b), a = Channel(c.a);
+  TintState* slot = nullptr;
+  for (TintState& t : tints_)
+    if (t.texture == texture) slot = &t;
+  if (!slot) {
+    tints_.push_back({texture, 255, 255, 255, 255});
+    slot = &tints_.back();
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  if (slot->r != r || slot->g != g || slot->b != b) {
+    SDL_SetTextureColorMod(texture, r, g, b);
+    slot->r = r;
+    slot->g = g;
+    slot->b = b;
+  }
+  if (slot->a != a) {
+    SDL_SetTextureAlphaMod(texture, a);
+    slot->a = a;
+  }
+}
+
 void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH) {
   const Sprite* sp = s.sprite;
   if (!sp->texture) return;
@@ -143,10 +169,8 @@ void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float
   const float sy = vpH * 0.5f - (p.y - camPos.y) * ppu;
   const SDL_FRect dst{sx - px * w, sy - (1.0f - py) * h, w, h};
   const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
-  SDL_SetTextureColorMod(sp->texture, Channel(s.color.r), Channel(s.color.g), Channel(s.color.b));
-  SDL_SetTextureAlphaMod(sp->texture, Channel(s.color.a));
+  Tint(sp->texture, s.color);
   float angle = t.angle();
-  if (mirrorX) angle = -angle;
   angle = std::fmod(angle, 360.0f);
   const bool turned = std::fabs(angle) > 0.01f;
   if (!turned && !mirrorX && !s.flipY) {
@@ -228,8 +252,7 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
     if (img->sprite && img->sprite->texture) {
       const Sprite* sp = img->sprite;
       const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
-      SDL_SetTextureColorMod(sp->texture, Channel(img->color.r), Channel(img->color.g), Channel(img->color.b));
-      SDL_SetTextureAlphaMod(sp->texture, Channel(img->color.a));
+      Tint(sp->texture, img->color);
       const float angle = go.transform.angle();
       if (std::fabs(angle) > 0.01f || img->flipX)
         SDL_RenderCopyExF(renderer_, sp->texture, &src, &dst, -angle, nullptr,
@@ -260,8 +283,7 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
   if (text.align == UiText::Align::Right) x -= static_cast<float>(width);
   const float y = centrePx.y - static_cast<float>(font.height) * 0.5f;
   auto run = [&](float ox, float oy, const Color& c) {
-    SDL_SetTextureColorMod(font.texture, Channel(c.r), Channel(c.g), Channel(c.b));
-    SDL_SetTextureAlphaMod(font.texture, Channel(c.a));
+    Tint(font.texture, c);
     float pen = x + ox;
     for (char ch : text.text()) {
       int gi = static_cast<unsigned char>(ch) - kFirstGlyph;

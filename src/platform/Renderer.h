@@ -49,7 +49,12 @@ class Renderer {
     SpriteRenderer* sprite;
   };
   struct Font;
+  struct TintState {
+    SDL_Texture* texture;
+    unsigned char r, g, b, a;
+  };
   Font& FontFor(bool bold, int pixelSize);
+  void Tint(SDL_Texture* texture, const Color& c);
   void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH);
   void DrawCanvas(Engine& engine, const Canvas& canvas);
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
@@ -62,6 +67,7 @@ class Renderer {
   int width_ = 0;
   int height_ = 0;
   std::vector<DrawItem> items_;
+  std::vector<TintState> tints_;
   std::string fontRegular_;
   std::string fontBold_;
   std::vector<std::unique_ptr<Font>> fonts_;

@@ -17,8 +17,9 @@ Vec2 SpriteRenderer::size() const {
 
 Rect SpriteRenderer::Bounds() const {
   const Vec2 s = size();
-  const float px = sprite ? sprite->pivotX : 0.5f;
-  const float py = sprite ? sprite->pivotY : 0.5f;
+  // A flipped sprite hangs from its mirrored pivot, as the renderer draws it.
+  const float px = sprite ? (flipX ? 1.0f - sprite->pivotX : sprite->pivotX) : 0.5f;
+  const float py = sprite ? (flipY ? 1.0f - sprite->pivotY : sprite->pivotY) : 0.5f;
   const Affine2 m = transform().worldMatrix();
   const Vec2 corners[4] = {m.Apply({-px * s.x, -py * s.y}), m.Apply({(1 - px) * s.x, -py * s.y}),
                            m.Apply({(1 - px) * s.x, (1 - py) * s.y}),

@@ -85,3 +85,17 @@ bool Transform::mirrored() const {
   const Affine2 m = worldMatrix();
   return m.a * m.d - m.b * m.c < 0.0f;
 }
+
+WorldPose Transform::Pose() const {
+  const Affine2 m = worldMatrix();
+  float z = localPosition.z;
+  for (const Transform* p = parent(); p; p = p->parent()) z += p->localPosition.z;
+  WorldPose w;
+  w.position = {m.tx, m.ty};
+  w.z = z;
+  w.mirrored = m.a * m.d - m.b * m.c < 0.0f;
+  const float sign = w.mirrored ? -1.0f : 1.0f;
+  w.angle = std::atan2(m.b * sign, m.a * sign) / kDegToRad;
+  w.scale = {std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d)};
+  return w;
+}

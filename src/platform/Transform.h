@@ -12,6 +12,15 @@ struct Affine2 {
   Affine2 Inverse() const;
 };
 
+/// Everything the engine needs of a world transform, from one walk up the parents.
+struct WorldPose {
+  Vec2 position;
+  float z = 0.0f;
+  float angle = 0.0f;  ///< degrees
+  Vec2 scale{1.0f, 1.0f};
+  bool mirrored = false;
+};
+
 /// Where an object is, relative to its parent. Euler angles are degrees: z is the 2D angle,
 /// y = 180 draws the object mirrored left to right, x = 180 mirrors it upside down.
 class Transform {
@@ -37,6 +46,7 @@ class Transform {
   /// True when the world map flips handedness (an odd number of mirrors or negative scales).
   bool mirrored() const;
 
+  WorldPose Pose() const;
   Affine2 localMatrix() const;
   Affine2 worldMatrix() const;
   Vec2 TransformPoint(Vec2 local) const { return worldMatrix().Apply(local); }

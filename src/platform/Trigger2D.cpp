@@ -62,6 +62,8 @@ void Trigger2D::CreateFixture() {
   for (int i = 0; i < lastCount_; ++i) verts[i] = {lastPoints_[i].x, lastPoints_[i].y};
   b2PolygonShape shape;
   shape.Set(verts, lastCount_);
+  // Box2D's collision skin would make areas meet a tenth of a unit before they touch.
+  shape.m_radius = 0.0f;
   b2FixtureDef def;
   def.shape = &shape;
   def.isSensor = true;

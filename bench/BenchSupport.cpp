@@ -1,0 +1,31 @@
+#include "BenchSupport.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+// Drawing is headless; SDL must not look for a display or a sound card. Set before main so
+// every benchmark sees it whatever the caller's environment holds.
+const bool g_headlessDrivers = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return true;
+}();
+}  // namespace
+
+namespace bench {
+
+TempFolder::TempFolder() {
+  std::string pattern = "/tmp/db-bench-XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace bench
