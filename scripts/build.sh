@@ -7,6 +7,6 @@ sanitize="${SANITIZE:-0}"
 
 bash "$root/scripts/setup.sh"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "$sanitize" = "1" ]; then flags+=(-DDB_SANITIZE=ON); else flags+=(-DDB_SANITIZE=OFF); fi
+if [ "$sanitize" = "1" ]; then flags+=(-DDB_SANITIZE=ON -DDB_BUILD_BENCH=OFF); else flags+=(-DDB_SANITIZE=OFF -DDB_BUILD_BENCH=ON); fi
 cmake -S "$root" -B "$build_dir" "${flags[@]}" > /dev/null
 cmake --build "$build_dir" -j"$(nproc)"

@@ -3,23 +3,21 @@
 #include "platform/AssetError.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 bool NameLess(const Sprite& sprite, std::string_view name) { return sprite.name < name; }
 
@@ -39,12 +37,29 @@ json ReadIndex(const fs::path& path) {
   }
 }
 
-SurfacePtr LoadPage(const fs::path& path) {
+// One page's PNG, opened and measured; its pixels are decoded later, straight into their home.
+struct PageImage {
+  fs::path path;
+  png_image image{};
+  void* pixels = nullptr;
+  int pitch = 0;
+  std::vector<unsigned char> scratch;  // without a renderer the pixels only need to decode
+  std::string error;
+  ~PageImage() { png_image_free(&image); }
+};
+
+void OpenPage(PageImage& page) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw AssetError("missing atlas page " + path.string());
-  SurfacePtr surface(IMG_Load(path.string().c_str()));
-  if (!surface) throw AssetError("corrupt atlas page " + path.string() + ": " + IMG_GetError());
-  return surface;
+  if (!fs::is_regular_file(page.path, ec)) throw AssetError("missing atlas page " + page.path.string());
+  page.image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&page.image, page.path.string().c_str()))
+    throw AssetError("corrupt atlas page " + page.path.string() + ": " + page.image.message);
+  page.image.format = PNG_FORMAT_BGRA;
+}
+
+void DecodePage(PageImage& page) {
+  if (!png_image_finish_read(&page.image, nullptr, page.pixels, page.pitch, nullptr))
+    page.error = "corrupt atlas page " + page.path.string() + ": " + page.image.message;
 }
 
 Sprite ParseSprite(const std::string& name, const json& node) {
@@ -99,27 +114,52 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
     if (!IsPlainFileName(page)) throw AssetError("corrupt " + where + ": bad page name '" + page + "'");
   }
 
+  // Pages decode in parallel, each straight into its texture's memory: start-up is mostly
+  // this, and a page held twice (decoded, then copied) would double the peak memory.
+  std::vector<std::unique_ptr<PageImage>> images;
   std::vector<TexturePtr> pages;
   for (const std::string& pageName : pageNames) {
-    const fs::path pagePath = fs::path(folder) / pageName;
-    SurfacePtr surface = LoadPage(pagePath);
+    auto img = std::make_unique<PageImage>();
+    img->path = fs::path(folder) / pageName;
+    OpenPage(*img);
+    const int w = static_cast<int>(img->image.width), h = static_cast<int>(img->image.height);
     const int pageIndex = static_cast<int>(pages.size());
     for (const Sprite& s : sprites) {
       if (s.page != pageIndex) continue;
-      if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > surface->w || s.y + s.h > surface->h) {
-        throw AssetError("corrupt " + where + ": sprite '" + s.name + "' lies outside " + pagePath.string());
+      if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > w || s.y + s.h > h) {
+        throw AssetError("corrupt " + where + ": sprite '" + s.name + "' lies outside " + img->path.string());
       }
     }
     TexturePtr texture;
     if (renderer) {
-      texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
-      if (!texture) {
-        throw AssetError("cannot make a texture of atlas page " + pagePath.string() + ": " + SDL_GetError());
-      }
+      texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, w, h));
+      if (!texture || SDL_LockTexture(texture.get(), nullptr, &img->pixels, &img->pitch) != 0)
+        throw AssetError("cannot make a texture of atlas page " + img->path.string() + ": " + SDL_GetError());
       SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    } else {
+      img->scratch.resize(PNG_IMAGE_SIZE(img->image));
+      img->pixels = img->scratch.data();
+      img->pitch = static_cast<int>(PNG_IMAGE_ROW_STRIDE(img->image));
     }
     pages.push_back(std::move(texture));
+    images.push_back(std::move(img));
   }
+  {
+    std::vector<std::thread> workers;
+    std::atomic<std::size_t> next{0};
+    const std::size_t threads =
+        std::min<std::size_t>(images.size(), std::max(1u, std::thread::hardware_concurrency()));
+    auto work = [&] {
+      for (std::size_t i = next++; i < images.size(); i = next++) DecodePage(*images[i]);
+    };
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+  }
+  for (std::size_t i = 0; i < images.size(); ++i)
+    if (pages[i]) SDL_UnlockTexture(pages[i].get());
+  for (const auto& img : images)
+    if (!img->error.empty()) throw AssetError(img->error);
   for (Sprite& s : sprites) {
     if (s.page < 0 || s.page >= static_cast<int>(pages.size())) {
       throw AssetError("corrupt " + where + ": sprite '" + s.name + "' is on page " + std::to_string(s.page) +
