@@ -1,0 +1,80 @@
+#include "EngineFixture.h"
+
+#include "platform/Canvas.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+
+#include <string>
+
+namespace {
+
+using namespace enginetest;
+
+TEST(EngineInterface, TextStartsEmptyAndIsCutToItsFixedCapacity) {
+  UiText blank;
+  EXPECT_EQ(blank.text(), "");
+  UiText score("0", 3.0f);
+  const std::string longLine(200, 'x');
+  score.SetText(longLine);
+  EXPECT_EQ(score.text(), longLine.substr(0, UiText::kCapacity - 1));
+  score.SetText("1234");
+  EXPECT_EQ(score.text(), "1234");
+  score.SetText({});
+  EXPECT_EQ(score.text(), "");
+}
+
+TEST(EngineInterface, CanvasMapsScreenPixelsToUnitsAroundTheCentre) {
+  Canvas canvas;
+  canvas.viewHeight = 72.0f;  // 10 px a unit on a 720 px screen
+  const struct {
+    Vec2 pixel;
+    Vec2 units;
+  } points[] = {{{640, 360}, {0, 0}}, {{0, 0}, {-64, 36}}, {{1280, 720}, {64, -36}}, {{650, 340}, {1, 2}}};
+  for (const auto& p : points) {
+    const Vec2 u = canvas.ScreenToCanvas(p.pixel, 1280, 720);
+    EXPECT_NEAR(u.x, p.units.x, 1e-4f);
+    EXPECT_NEAR(u.y, p.units.y, 1e-4f);
+    const Vec2 back = canvas.CanvasToScreen(u, 1280, 720);
+    EXPECT_NEAR(back.x, p.pixel.x, 1e-3f);
+    EXPECT_NEAR(back.y, p.pixel.y, 1e-3f);
+  }
+}
+
+class EngineInterfaceDrawingTest : public DrawingTest {};
+
+TEST_F(EngineInterfaceDrawingTest, CanvasDrawsOverEveryCameraWithLaterChildrenOnTop) {
+  engine().renderer.SetFonts(engine().settings.GetString("fontPath"), engine().settings.GetString("fontPathBold"));
+  MakeCamera({}, 8.0f, {"Default"});
+  MakeBlock("Default", 1000, kBlue, {}, {100.0f, 100.0f});
+  GameObject* hidden = nullptr;
+  engine().Build([&] {
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<Canvas>()->viewHeight = 16.0f;  // 4 px a unit
+    GameObject* back = GameObject::Create("Back", root);
+    back->transform.localPosition = {-2.0f, 0.0f, 0.0f};
+    back->AddComponent<UiImage>()->color = kRed;
+    back->GetComponent<UiImage>()->size = {4.0f, 4.0f};
+    GameObject* front = GameObject::Create("Front", root);
+    front->AddComponent<UiImage>()->color = kGreen;
+    front->GetComponent<UiImage>()->size = {4.0f, 4.0f};
+    hidden = GameObject::Create("Hidden", root);
+    hidden->transform.localPosition = {-4.0f, 0.0f, 0.0f};
+    hidden->AddComponent<UiImage>()->color = kRed;
+    hidden->GetComponent<UiImage>()->size = {1.0f, 1.0f};
+    GameObject* label = GameObject::Create("Label", root);
+    label->transform.localPosition = {0.0f, 5.0f, 0.0f};
+    label->AddComponent<UiText>("W", 4.0f)->color = kRed;
+  });
+  hidden->SetActive(false);
+
+  const Picture p = Draw();
+  EXPECT_EQ(p.At(kWidth / 2 - 14, kHeight / 2), kRedPx);
+  EXPECT_EQ(p.At(kWidth / 2, kHeight / 2), kGreenPx) << "the later sibling lies on top";
+  EXPECT_EQ(p.At(kWidth / 2 - 17, kHeight / 2), kBluePx) << "the inactive image is not drawn";
+  int inked = 0;
+  for (int y = kHeight / 2 - 28; y < kHeight / 2 - 12; ++y)
+    for (int x = kWidth / 2 - 8; x < kWidth / 2 + 8; ++x) inked += p.At(x, y).r > 128 ? 1 : 0;
+  EXPECT_GT(inked, 10) << "the label's glyph";
+}
+
+}  // namespace
