@@ -1,5 +1,9 @@
 #include "app/RunReport.h"
 
+#include "core/GameController.h"
+#include "core/Variables.h"
+#include "platform/GameObject.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +24,42 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
   }
 }
 
+void RunReport::ObserveGame(int frame) {
+  const Variables* variables = Variables::instance;
+  if (!variables) return;
+  bestScoreKnown_ = true;
+  bestScore_ = variables->bestScore;
+  const GameController* controller = GameController::instance;
+  if (!controller) return;
+  const std::uint64_t id = controller->gameObject()->sequence();
+  if (runs_.empty() || runs_.back().controller != id) {
+    // The scene was loaded again at the end of this frame, so the run before lasted through it.
+    if (!runs_.empty()) runs_.back().lastFrame = frame;
+    runs_.push_back(Run{id, variables->ecranUILancement, 0, 0, frame, -1});
+  }
+  Run& run = runs_.back();
+  run.score = variables->score;
+  run.difficulty = variables->difficulte;
+  run.lastFrame = frame;
+  if (controller->gameOver && run.overFrame < 0) run.overFrame = frame;
+}
+
 nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int width, int height) const {
   nlohmann::ordered_json j;
   j["frames"] = frames;
   j["seed"] = seed;
   j["screen"] = {width, height};
+  if (bestScoreKnown_) j["bestScore"] = bestScore_;
+  nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+  for (const Run& r : runs_) {
+    nlohmann::ordered_json run;
+    run["launchMode"] = r.launchMode;
+    run["score"] = r.score;
+    run["difficulty"] = r.difficulty;
+    run["end"] = {{"cause", "none"}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
+    runs.push_back(std::move(run));
+  }
+  j["runs"] = std::move(runs);
   nlohmann::ordered_json cost;
   if (!sim_.empty()) {
     double total = 0.0;

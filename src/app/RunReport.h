@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-/// Frame-cost figures gathered over a run, and the JSON written at exit.
+/// Frame-cost figures and the game's runs gathered over the process, and the JSON written at exit.
 class RunReport {
  public:
   /// Frames before this many are warm-up and left out of the allocation figure.
@@ -14,6 +15,9 @@ class RunReport {
 
   explicit RunReport(int expectedFrames);
   void AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations, bool rendered);
+  /// Reads the game's state after a frame (and once after the first load, at frame 0); a run is
+  /// one load of the game scene.
+  void ObserveGame(int frame);
   nlohmann::ordered_json ToJson(int frames, std::uint64_t seed, int width, int height) const;
 
  private:
@@ -22,4 +26,16 @@ class RunReport {
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;
   int steadyFrames_ = 0;
+
+  struct Run {
+    std::uint64_t controller = 0;  // sequence of the controller's object: one per scene load
+    std::string launchMode;
+    int score = 0;
+    int difficulty = 0;
+    int lastFrame = 0;
+    int overFrame = -1;
+  };
+  std::vector<Run> runs_;
+  bool bestScoreKnown_ = false;
+  int bestScore_ = 0;
 };

@@ -56,12 +56,14 @@ int RunGame(const CommandLine& cl) {
     engine.LoadSceneNow(first);
 
     RunReport report(cl.frames > 0 ? cl.frames : 0);
+    report.ObserveGame(engine.time.frameCount);
     while (!engine.quitRequested() && (cl.frames < 0 || engine.time.frameCount < cl.frames)) {
       const std::size_t before = HeapAllocations();
       engine.Frame();
       const std::size_t allocs = HeapAllocations() - before;
       const FrameCost cost = engine.lastFrameCost();
       report.AddFrame(engine.time.frameCount, cost.simMicros, cost.renderMicros, allocs, engine.renderer.isOpen());
+      report.ObserveGame(engine.time.frameCount);
       const int frame = engine.time.frameCount;
       for (const auto& [f, path] : cl.screenshots) {
         if (f != frame) continue;

@@ -1,0 +1,84 @@
+#include "core/GameController.h"
+
+#include "core/Singleton.h"
+#include "core/Variables.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/UiText.h"
+
+#include <charconv>
+
+namespace {
+constexpr int kFrameRate = 60;
+constexpr float kPhysicsStep = 0.016666668f;
+constexpr Vec2 kGravity{0.0f, -215.6f};
+constexpr float kTimeScaleGameOver = 0.5f;
+}  // namespace
+
+GameController::~GameController() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameController::OnCreate() {
+  if (!ClaimInstance(instance, this)) return;
+  Engine& engine = Engine::Get();
+  Variables& variables = *Variables::instance;
+  engine.time.targetFrameRate = kFrameRate;
+  engine.time.fixedDeltaTime = kPhysicsStep;
+  engine.time.timeScale = variables.timeSpeed;
+  engine.physics.SetGravity(kGravity);
+  if (variables.ecranUILancement == "GameOver") {
+    gameStarted = true;
+    gameOver = true;
+    engine.time.timeScale = kTimeScaleGameOver;
+  } else if (variables.ecranUILancement == "Continue") {
+    if (variables.difficulte >= 9) solsCount = 5;
+    if (variables.difficulte >= 16) variables.difficulte = 15;
+  }
+  ShowScore(variables.score);
+}
+
+void GameController::OnFrame() {
+  Engine& engine = Engine::Get();
+  if (!engine.input.backPressed()) return;
+  if (ecranPricipal) {
+    engine.Quit();
+  } else if (gameOver) {
+    // Back out of a lost run to the main menu, as its Quit button does: reloading in the old
+    // launch mode would keep the lost run's score, or hand out a continue for free.
+    Variables::instance->ChangeEcran("Quit");
+    engine.LoadScene("GameScene");
+  }
+}
+
+void GameController::SetGameStarted() {
+  ++clickCounter;
+  if (clickCounter >= 2 && !gameStarted) gameStarted = true;
+}
+
+void GameController::AugmentSolsCount() {
+  const int d = Variables::instance->difficulte;
+  if (gameStarted) ++solsCount;
+  if (d >= 20) return;
+  const int seuil = d <= 8 ? 11 - d : (d <= 14 ? 3 : 2);
+  if (solsCount >= seuil) solsCount = 0;
+}
+
+void GameController::ChangePlayableStage(int /*quelRainbow*/) { Variables::instance->AugmenteDifficulte(); }
+
+void GameController::SetGameOver() {
+  gameOver = true;
+  Engine::Get().time.timeScale = kTimeScaleGameOver;
+  if (ecranGameOver) ecranGameOver->SetActive(true);
+  Variables::instance->SaveGame();
+}
+
+void GameController::ChangeTextScore(int combien) { ShowScore(combien); }
+
+void GameController::ShowScore(int combien) {
+  if (!scoreText) return;
+  // Formatted on the stack: a kill during play must not allocate.
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, combien).ptr;
+  scoreText->SetText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+
+class EcranIntroPersoScript;
+class EcranJeuScript;
+class GameObject;
+class GestionScreensScript;
+class PersoScript;
+class RainbowsScript;
+class UiText;
+class WeaponScript;
+
+/// The controller of one load of the game scene: sets the engine's pace, applies the launch
+/// mode, holds the started and over flags, and paces the stage changes.
+class GameController final : public Behaviour {
+ public:
+  static inline GameController* instance = nullptr;
+  int clickCounter = 0;
+  bool gameStarted = false;
+  bool gameOver = false;
+  int solsCount = 1;
+  RainbowsScript* rainbows = nullptr;
+  PersoScript* persoScript = nullptr;
+  WeaponScript* weaponScript = nullptr;
+  GestionScreensScript* gestionScreensScript = nullptr;
+  EcranJeuScript* ecranJeuScript = nullptr;
+  GameObject* ecranGameOver = nullptr;
+  EcranIntroPersoScript* ecranIntroPersoScript = nullptr;
+  /// The main menu's object while it is shown; the menu clears this as it destroys itself.
+  GameObject* ecranPricipal = nullptr;
+  UiText* scoreText = nullptr;
+
+  ~GameController() override;
+  void OnCreate() override;
+  void OnFrame() override;
+
+  bool IsGameStarted() const { return gameStarted; }
+  bool IsGameOver() const { return gameOver; }
+  /// One ready-button press; the second starts the run.
+  void SetGameStarted();
+  /// One platform touched by the character; arms the next rainbow when the stage has lasted enough.
+  void AugmentSolsCount();
+  void ChangePlayableStage(int quelRainbow);
+  void SetGameOver();
+  void ChangeTextScore(int combien);
+
+ private:
+  void ShowScore(int combien);
+};

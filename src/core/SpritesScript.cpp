@@ -1,0 +1,86 @@
+#include "core/SpritesScript.h"
+
+#include "core/Singleton.h"
+#include "platform/AssetError.h"
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
+
+namespace {
+
+void Index(SpritesScript::SpriteSheet& sheet, const std::vector<const Sprite*>& sprites,
+           const char* sheetName) {
+  sheet.clear();
+  for (const Sprite* s : sprites)
+    if (!sheet.emplace(s->name, s).second)
+      throw AssetError("sprite " + s->name + " appears twice in the " + sheetName + " sheet");
+}
+
+const Sprite& Lookup(const SpritesScript::SpriteSheet& sheet, std::string_view quel, const char* sheetName) {
+  const auto it = sheet.find(quel);
+  if (it == sheet.end())
+    throw AssetError("no sprite " + std::string(quel) + " in the " + std::string(sheetName) + " sheet");
+  return *it->second;
+}
+
+}  // namespace
+
+SpritesScript::~SpritesScript() {
+  if (instance == this) instance = nullptr;
+}
+
+void SpritesScript::OnCreate() {
+  if (!ClaimInstance(instance, this)) return;
+  LoadSpriteSheets();
+}
+
+void SpritesScript::LoadSpriteSheets() {
+  Index(spriteSheetFonds, spritesFonds, "far background");
+  Index(spriteSheetMilieux, spritesMilieux, "middle background");
+  Index(spriteSheetSols, spritesSols, "platform");
+  Index(spriteSheetSpeciaux, spritesSpeciaux, "stage special");
+  Index(spriteSheetPersos, spritesPersos, "character");
+  Index(spriteSheetPouf, spritesPouf, "puff");
+  Index(spriteSheetWeapons, spritesWeapons, "weapon");
+  Index(spriteSheetProjectiles, spritesProjectiles, "projectile");
+  Index(spriteSheetImpacts, spritesImpacts, "impact");
+  Index(spriteSheetEnnemis, spritesEnnemis, "enemy");
+  Index(spriteSheetBlood, spritesBlood, "blood");
+}
+
+const Sprite& SpritesScript::GetSpriteFond(std::string_view quel) const {
+  return Lookup(spriteSheetFonds, quel, "far background");
+}
+const Sprite& SpritesScript::GetSpriteMilieu(std::string_view quel) const {
+  return Lookup(spriteSheetMilieux, quel, "middle background");
+}
+const Sprite& SpritesScript::GetSpriteSol(std::string_view quel) const {
+  return Lookup(spriteSheetSols, quel, "platform");
+}
+const Sprite& SpritesScript::GetSpriteSpecial(std::string_view quel) const {
+  return Lookup(spriteSheetSpeciaux, quel, "stage special");
+}
+const Sprite& SpritesScript::GetSpritePerso(std::string_view quel) const {
+  return Lookup(spriteSheetPersos, quel, "character");
+}
+const Sprite& SpritesScript::GetSpritePouf(std::string_view quel) const {
+  return Lookup(spriteSheetPouf, quel, "puff");
+}
+const Sprite& SpritesScript::GetSpriteWeapon(std::string_view quel) const {
+  return Lookup(spriteSheetWeapons, quel, "weapon");
+}
+const Sprite& SpritesScript::GetSpriteProjectile(std::string_view quel) const {
+  return Lookup(spriteSheetProjectiles, quel, "projectile");
+}
+const Sprite& SpritesScript::GetSpriteImpact(std::string_view quel) const {
+  return Lookup(spriteSheetImpacts, quel, "impact");
+}
+const Sprite& SpritesScript::GetSpriteEnnemi(std::string_view quel) const {
+  return Lookup(spriteSheetEnnemis, quel, "enemy");
+}
+const Sprite& SpritesScript::GetSpriteBlood(std::string_view quel) const {
+  return Lookup(spriteSheetBlood, quel, "blood");
+}
+
+bool SpritesScript::IsWeaponPresent(std::string_view quel) const {
+  return spriteSheetWeapons.find(quel) != spriteSheetWeapons.end();
+}

@@ -1,0 +1,192 @@
+#include "CoreFixture.h"
+
+#include "core/DataSaver.h"
+#include "core/GameInfos.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using coretest::CoreTest;
+using coretest::Slurp;
+using coretest::Spit;
+namespace fs = coretest::fs;
+
+constexpr const char* kName = "com.morvel.dashbrawlers";
+
+class SaveFileTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    Open();
+  }
+  static GameInfos Sample() {
+    GameInfos g;
+    g.bestScore = 1234;
+    g.playMusic = false;
+    g.playSounds = true;
+    g.privacyPolicyAccepted = true;
+    g.rateCount = 3;
+    g.achievementsScore = {true, false, false};
+    return g;
+  }
+  std::vector<std::string> DataFolder() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root_ / "data"))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+};
+
+TEST_F(SaveFileTest, FirstLaunchFindsNothingAndTheFirstSaveMakesTheFolderAndTheFile) {
+  ASSERT_FALSE(fs::exists(root_ / "data"));
+  ::testing::internal::CaptureStderr();
+  const Variables& v = MakeGlobalState();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(v.bestScore, 0);
+  EXPECT_TRUE(v.playMusic);
+  EXPECT_TRUE(v.playSounds);
+  EXPECT_FALSE(v.privacyPolicyAccepted);
+  EXPECT_EQ(v.rateCount, 0);
+  Variables::instance->ChangePlaySounds(false);
+  EXPECT_EQ(DataFolder(), (std::vector<std::string>{"com.morvel.dashbrawlers.txt"}));
+}
+
+TEST_F(SaveFileTest, TheFileIsPrettyAsciiJsonWithItsMembersInOrder) {
+  DataSaver::saveData(Sample(), kName);
+  EXPECT_EQ(Slurp(SaveFile()),
+            "{\n"
+            "  \"bestScore\": 1234,\n"
+            "  \"playMusic\": false,\n"
+            "  \"playSounds\": true,\n"
+            "  \"privacyPolicyAccepted\": true,\n"
+            "  \"rateCount\": 3,\n"
+            "  \"achievementsScore\": [\n"
+            "    true,\n"
+            "    false,\n"
+            "    false\n"
+            "  ]\n"
+            "}");
+  EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), Sample());
+}
+
+TEST_F(SaveFileTest, StartUpRestoresTheSavedValuesAndEverySetterSavesThem) {
+  DataSaver::saveData(Sample(), kName);
+  Variables& v = MakeGlobalState();
+  EXPECT_EQ(v.bestScore, 1234);
+  EXPECT_FALSE(v.playMusic);
+  EXPECT_TRUE(v.privacyPolicyAccepted);
+  EXPECT_EQ(v.rateCount, 3);
+  EXPECT_TRUE(v.IsAchievementScoreDone(0));
+  EXPECT_FALSE(v.IsAchievementScoreDone(1));
+
+  v.ChangePlayMusic(true);
+  v.SetAchievementDone(2);
+  v.SetOnlineScore(900);
+  v.SetOnlineScore(5000);
+  v.FinRateMessage();
+  GameInfos expected = Sample();
+  expected.playMusic = true;
+  expected.achievementsScore = {true, false, true};
+  expected.bestScore = 5000;
+  expected.rateCount = 10;
+  EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), expected);
+}
+
+TEST_F(SaveFileTest, MissingKeysKeepTheirDefaultsAndUnknownOnesAreIgnored) {
+  Spit(SaveFile(), R"({"rateCount": 2, "coins": 99, "achievementsScore": [false, true, true, true, true]})");
+  const Variables& v = MakeGlobalState();
+  EXPECT_EQ(v.rateCount, 2);
+  EXPECT_EQ(v.bestScore, 0);
+  EXPECT_TRUE(v.playMusic);
+  EXPECT_EQ(v.achievementsScore, (std::array<bool, 3>{false, true, true}));
+}
+
+TEST_F(SaveFileTest, AFileThatIsNotARecordCountsAsNoFileAndIsNotReported) {
+  const char* bad[] = {"",
+                       "{\"bestScore\": 12",
+                       "not json",
+                       "[1, 2]",
+                       "42",
+                       R"({"bestScore": "1234"})",
+                       R"({"bestScore": 12.5})",
+                       R"({"bestScore": 99999999999})",
+                       R"({"bestScore": 12, "playMusic": 0})",
+                       R"({"bestScore": 12, "achievementsScore": true})",
+                       R"({"bestScore": 12, "achievementsScore": [true, 1]})"};
+  for (const char* text : bad) {
+    Spit(SaveFile(), text);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), std::nullopt) << text;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << text;
+  }
+  Variables& v = MakeGlobalState();
+  EXPECT_EQ(v.bestScore, 0);
+}
+
+TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryAndWarns) {
+  DataSaver::saveData(Sample(), kName);
+  const std::string old = Slurp(SaveFile());
+  GameInfos changed = Sample();
+  changed.bestScore = 9999;
+  std::string expectedPath = SaveFile().string();
+  for (char& c : expectedPath)
+    if (c == '/') c = '\\';
+  for (const Storage::Fault fault :
+       {Storage::Fault::Open, Storage::Fault::Write, Storage::Fault::Sync, Storage::Fault::Rename}) {
+    engine().storage.fault = fault;
+    ::testing::internal::CaptureStderr();
+    DataSaver::saveData(changed, kName);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Slurp(SaveFile()), old) << static_cast<int>(fault);
+    EXPECT_EQ(DataFolder(), (std::vector<std::string>{"com.morvel.dashbrawlers.txt"}))
+        << static_cast<int>(fault);
+    EXPECT_EQ(log.rfind("Failed To PlayerInfo Data to: " + expectedPath + "\nError: ", 0), 0u) << log;
+  }
+  engine().storage.fault = Storage::Fault::None;
+  DataSaver::saveData(changed, kName);
+  EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), changed);
+}
+
+TEST_F(SaveFileTest, AGameThatCannotSaveGoesOnWithItsValuesInMemory) {
+  Spit(root_ / "data", "a file where the folder should be");
+  ::testing::internal::CaptureStderr();
+  Variables& v = MakeGlobalState();
+  v.ChangePlayMusic(false);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(v.playMusic);
+  EXPECT_NE(log.find("Failed To PlayerInfo Data to: "), std::string::npos) << log;
+  EXPECT_NE(log.find("\nError: "), std::string::npos) << log;
+  EXPECT_EQ(Slurp(root_ / "data"), "a file where the folder should be");
+}
+
+TEST_F(SaveFileTest, ATemporaryFileLeftByACrashIsIgnoredAndCleanedUp) {
+  DataSaver::saveData(Sample(), kName);
+  Spit(root_ / "data" / "com.morvel.dashbrawlers.txt.tmp", "{\"bestScore\": 5");
+  Spit(root_ / "data" / "other.txt", "kept");
+  EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), Sample());
+  EXPECT_EQ(fs::exists(root_ / "data" / "com.morvel.dashbrawlers.txt.tmp"), false);
+  EXPECT_EQ(Slurp(root_ / "data" / "other.txt"), "kept");
+}
+
+TEST_F(SaveFileTest, DeletingReportsWhetherAFileWasThere) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(DataSaver::deleteData(kName));
+  fs::create_directories(root_ / "data");
+  EXPECT_FALSE(DataSaver::deleteData(kName));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  DataSaver::saveData(Sample(), kName);
+  EXPECT_TRUE(DataSaver::deleteData(kName));
+  EXPECT_FALSE(fs::exists(SaveFile()));
+}
+
+TEST_F(SaveFileTest, TheEraseDebugSettingStartsFromANewRecord) {
+  DataSaver::saveData(Sample(), kName);
+  const Variables& v = MakeGlobalState([](Variables& v) { v.effaceMemoire = true; });
+  EXPECT_EQ(v.bestScore, 0);
+  EXPECT_TRUE(v.playMusic);
+  EXPECT_FALSE(fs::exists(SaveFile()));
+}
+
+}  // namespace
