@@ -32,3 +32,15 @@ add_custom_command(
 
 add_custom_target(cooked_assets ALL
   DEPENDS ${DB_COOKED_ASSETS_DIR}/atlas.json ${DB_COOKED_ASSETS_DIR}/settings.json)
+
+# Review pictures, one PNG per included sheet with every sprite labelled; never part of the build.
+add_custom_target(contact_sheets
+  COMMAND art_cook
+          --inventory ${DB_ASSETS_SOURCE_DIR}/art/inventory.json
+          --art-dir ${DB_ASSETS_SOURCE_DIR}/art
+          --out-dir ${DB_COOKED_ASSETS_DIR}
+          --cache-dir ${CMAKE_BINARY_DIR}/art-cache
+          --contact-sheets ${CMAKE_BINARY_DIR}/contact-sheets
+  DEPENDS art_cook
+  COMMENT "Writing contact sheets into ${CMAKE_BINARY_DIR}/contact-sheets"
+  VERBATIM)

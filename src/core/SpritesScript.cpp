@@ -10,9 +10,13 @@ namespace {
 void Index(SpritesScript::SpriteSheet& sheet, const std::vector<const Sprite*>& sprites,
            const char* sheetName) {
   sheet.clear();
-  for (const Sprite* s : sprites)
-    if (!sheet.emplace(s->name, s).second)
-      throw AssetError("sprite " + s->name + " appears twice in the " + sheetName + " sheet");
+  for (const Sprite* s : sprites) {
+    // Atlas names carry their sheet's folder ("persos/eglise0-tete"); the game asks by the rest.
+    const std::size_t slash = s->name.find('/');
+    const std::string key = slash == std::string::npos ? s->name : s->name.substr(slash + 1);
+    if (!sheet.emplace(key, s).second)
+      throw AssetError("sprite " + key + " appears twice in the " + sheetName + " sheet");
+  }
 }
 
 const Sprite& Lookup(const SpritesScript::SpriteSheet& sheet, std::string_view quel, const char* sheetName) {

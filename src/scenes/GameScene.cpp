@@ -9,89 +9,27 @@
 #include "platform/GameObject.h"
 #include "platform/Sprite.h"
 
-#include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A family of sprite names: one name or every name with this prefix, once per stage when the
-// family begins with the stage's name.
-struct Family {
-  const char* text;
-  bool perStage;
-  bool prefix;
-};
-
-void AddFamilies(std::vector<const Sprite*>& sheet, const SpriteAtlas& atlas,
-                 std::initializer_list<Family> families) {
-  auto add = [&](const Sprite* s) {
-    // Two families of one sheet may both reach a sprite; the sheet must hold it once.
-    if (s && std::find(sheet.begin(), sheet.end(), s) == sheet.end()) sheet.push_back(s);
-  };
-  auto addName = [&](const std::string& name, bool prefix) {
-    if (!prefix) return add(atlas.Find(name));
-    for (const Sprite* s : atlas.WithPrefix(name)) add(s);
-  };
-  const Stages& stages = *Stages::instance;
-  for (const Family& f : families) {
-    if (!f.perStage) {
-      addName(f.text, f.prefix);
-      continue;
-    }
-    for (int i = 0; i < stages.GetCombien(); ++i) addName(stages.GetNom(i) + f.text, f.prefix);
-  }
-}
-
+// Each sheet of the catalogue is one folder of the atlas.
 void FillSpriteSheets(SpritesScript& sprites, const SpriteAtlas& atlas) {
-  constexpr bool kStage = true, kOne = false, kPrefix = true, kExact = false;
-  AddFamilies(sprites.spritesFonds, atlas, {{"-fond-", kStage, kPrefix}});
-  AddFamilies(sprites.spritesMilieux, atlas, {{"-milieu-", kStage, kPrefix}});
-  AddFamilies(sprites.spritesSols, atlas, {{"-solBack", kStage, kPrefix}, {"-solFront", kStage, kPrefix}});
-  AddFamilies(sprites.spritesSpeciaux, atlas,
-              {{"laveFront", kOne, kExact},
-               {"front0", kOne, kExact},
-               {"front1", kOne, kExact},
-               {"ambulance", kOne, kExact},
-               {"mer", kOne, kExact},
-               {"planche", kOne, kExact},
-               {"tracePlanche-", kOne, kPrefix},
-               {"vagueFond-", kOne, kPrefix},
-               {"vagueFront-a-", kOne, kPrefix},
-               {"vagueFront-b-", kOne, kPrefix},
-               {"woods-back-", kOne, kPrefix},
-               {"woods-front-", kOne, kPrefix},
-               {"squid-front-", kOne, kPrefix}});
-  AddFamilies(sprites.spritesPersos, atlas,
-              {{"-perso-", kStage, kPrefix},
-               {"-tete", kStage, kExact},
-               {"-torse", kStage, kExact},
-               {"-jambes", kStage, kExact}});
-  AddFamilies(sprites.spritesPouf, atlas, {{"pouf-", kOne, kPrefix}});
-  AddFamilies(sprites.spritesWeapons, atlas,
-              {{"-weapon-", kStage, kPrefix}, {"ville0-laser-", kOne, kPrefix}, {"pompe-", kOne, kPrefix}});
-  AddFamilies(sprites.spritesProjectiles, atlas,
-              {{"bullet-", kOne, kPrefix},
-               {"biberon-", kOne, kPrefix},
-               {"shuriken-", kOne, kPrefix},
-               {"os-", kOne, kPrefix},
-               {"bouleFeu-", kOne, kPrefix},
-               {"boss0-bullet", kOne, kExact},
-               {"-bullet-", kStage, kPrefix}});
-  AddFamilies(sprites.spritesImpacts, atlas,
-              {{"bullet-", kOne, kPrefix},
-               {"laser-", kOne, kPrefix},
-               {"laserSquid-", kOne, kPrefix},
-               {"fumee-", kOne, kPrefix},
-               {"grosPlouf-", kOne, kPrefix},
-               {"petitPlouf-", kOne, kPrefix}});
-  AddFamilies(sprites.spritesEnnemis, atlas,
-              {{"-marche-", kStage, kPrefix},
-               {"-tete", kStage, kExact},
-               {"-torse", kStage, kExact},
-               {"-jambes", kStage, kExact}});
-  AddFamilies(sprites.spritesBlood, atlas, {{"blood-", kOne, kPrefix}});
+  auto sheet = [&](std::vector<const Sprite*>& into, const char* folder) {
+    for (const Sprite* s : atlas.WithPrefix(folder)) into.push_back(s);
+  };
+  sheet(sprites.spritesFonds, "fonds/");
+  sheet(sprites.spritesMilieux, "milieux/");
+  sheet(sprites.spritesSols, "sols/");
+  sheet(sprites.spritesSpeciaux, "speciaux/");
+  sheet(sprites.spritesPersos, "persos/");
+  sheet(sprites.spritesPouf, "pouf/");
+  sheet(sprites.spritesWeapons, "weapons/");
+  sheet(sprites.spritesProjectiles, "projectiles/");
+  sheet(sprites.spritesImpacts, "impacts/");
+  sheet(sprites.spritesEnnemis, "ennemis/");
+  sheet(sprites.spritesBlood, "blood/");
 }
 
 }  // namespace

@@ -105,53 +105,48 @@ std::vector<std::string> Names(const std::vector<const Sprite*>& sheet) {
   return out;
 }
 
-TEST_F(GameScenesTest, TheGameSceneSortsTheAtlasIntoSheetsByNameFamily) {
+TEST_F(GameScenesTest, TheGameSceneFillsEachSheetFromItsAtlasFolder) {
   const path assets = root_ / "assets";
-  WriteAtlas(assets, {"intro-fond-0",
-                      "woods-fond-1",
-                      "squid-milieu-0",
-                      "eglise0-solBack-1",
-                      "cave0-solFront-Limite-Haut-0",
-                      "ambulance",
-                      "front0",
-                      "vagueFront-b-3",
-                      "woods-back-1",
-                      "woods-perso-13",
-                      "woods-tete",
-                      "pouf-2",
-                      "ville0-laser-4",
-                      "pompe-0",
-                      "circus-weapon-1",
-                      "bullet-0",
-                      "os-2",
-                      "boss0-bullet",
-                      "grosPlouf-6",
-                      "laserSquid-1",
-                      "circus-marche-2",
-                      "blood-0",
-                      "blood-sol-1",
+  WriteAtlas(assets, {"fonds/intro-fond-0",
+                      "fonds/woods-fond-1",
+                      "milieux/squid-milieu-0",
+                      "sols/eglise0-solBack-1",
+                      "speciaux/ambulance",
+                      "persos/woods-perso-13",
+                      "persos/woods-tete",
+                      "ennemis/woods-tete",
+                      "pouf/pouf-2",
+                      "weapons/ville0-laser-4",
+                      "projectiles/bullet-0",
+                      "impacts/bullet-0",
+                      "impacts/grosPlouf-6",
+                      "blood/blood-sol-1",
                       "sandbox-box",
-                      "front",
-                      "Pouf-0",
-                      "introfond-0"});
+                      "Persos/woods-perso-0",
+                      "ui/buttonJump"});
   Start(assets.string());
   engine().LoadSceneNow("LaunchScene");
   Frames(1);
   ASSERT_NE(SpritesScript::instance, nullptr);
   const SpritesScript& c = *SpritesScript::instance;
   using V = std::vector<std::string>;
-  EXPECT_EQ(Names(c.spritesFonds), (V{"intro-fond-0", "woods-fond-1"}));
-  EXPECT_EQ(Names(c.spritesMilieux), (V{"squid-milieu-0"}));
-  EXPECT_EQ(Names(c.spritesSols), (V{"cave0-solFront-Limite-Haut-0", "eglise0-solBack-1"}));
-  EXPECT_EQ(Names(c.spritesSpeciaux), (V{"ambulance", "front0", "vagueFront-b-3", "woods-back-1"}));
-  EXPECT_EQ(Names(c.spritesPersos), (V{"woods-perso-13", "woods-tete"}));
-  EXPECT_EQ(Names(c.spritesPouf), (V{"pouf-2"}));
-  EXPECT_EQ(Names(c.spritesWeapons), (V{"circus-weapon-1", "pompe-0", "ville0-laser-4"}));
-  EXPECT_EQ(Names(c.spritesProjectiles), (V{"boss0-bullet", "bullet-0", "os-2"}));
-  EXPECT_EQ(Names(c.spritesImpacts), (V{"bullet-0", "grosPlouf-6", "laserSquid-1"}));
-  EXPECT_EQ(Names(c.spritesEnnemis), (V{"circus-marche-2", "woods-tete"}));
-  EXPECT_EQ(Names(c.spritesBlood), (V{"blood-0", "blood-sol-1"}));
-  EXPECT_EQ(c.GetSpriteImpact("grosPlouf-6").name, "grosPlouf-6");
+  EXPECT_EQ(Names(c.spritesFonds), (V{"fonds/intro-fond-0", "fonds/woods-fond-1"}));
+  EXPECT_EQ(Names(c.spritesMilieux), (V{"milieux/squid-milieu-0"}));
+  EXPECT_EQ(Names(c.spritesSols), (V{"sols/eglise0-solBack-1"}));
+  EXPECT_EQ(Names(c.spritesSpeciaux), (V{"speciaux/ambulance"}));
+  // Folders tell apart the names two sheets share, and are matched with their case.
+  EXPECT_EQ(Names(c.spritesPersos), (V{"persos/woods-perso-13", "persos/woods-tete"}));
+  EXPECT_EQ(Names(c.spritesEnnemis), (V{"ennemis/woods-tete"}));
+  EXPECT_EQ(Names(c.spritesPouf), (V{"pouf/pouf-2"}));
+  EXPECT_EQ(Names(c.spritesWeapons), (V{"weapons/ville0-laser-4"}));
+  EXPECT_EQ(Names(c.spritesProjectiles), (V{"projectiles/bullet-0"}));
+  EXPECT_EQ(Names(c.spritesImpacts), (V{"impacts/bullet-0", "impacts/grosPlouf-6"}));
+  EXPECT_EQ(Names(c.spritesBlood), (V{"blood/blood-sol-1"}));
+  // The game asks by the name after the folder.
+  EXPECT_EQ(c.GetSpriteImpact("bullet-0").name, "impacts/bullet-0");
+  EXPECT_EQ(c.GetSpriteProjectile("bullet-0").name, "projectiles/bullet-0");
+  EXPECT_EQ(c.GetSpritePerso("woods-tete").name, "persos/woods-tete");
+  EXPECT_EQ(c.GetSpriteEnnemi("woods-tete").name, "ennemis/woods-tete");
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST(SpriteAtlas, ServesEveryInventorySpriteWithItsSizeAndPivot) {
   const SpriteAtlas& atlas = CookedAtlas();
   const int ppu = Inventory()["pixelsPerUnit"].get<int>();
   EXPECT_EQ(atlas.pixelsPerUnit(), static_cast<float>(ppu));
-  ASSERT_EQ(atlas.size(), Inventory()["sprites"].size());
+  // The main inventory's own sprites; the included sheets are checked by tests/art.
+  ASSERT_GE(atlas.size(), Inventory()["sprites"].size());
   for (const json& entry : Inventory()["sprites"]) {
     const std::string name = entry["name"].get<std::string>();
     SCOPED_TRACE(name);
@@ -229,8 +230,10 @@ TEST(SpriteAtlas, WithARendererEachPageBecomesOneBlendedTexture) {
       distinct.insert(texture);
       int w = 0, h = 0;
       SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+      // Pages keep only the rows their sprites use, in steps of 16.
       EXPECT_EQ(w, 2048);
-      EXPECT_EQ(h, 2048);
+      EXPECT_LE(h, 2048);
+      EXPECT_EQ(h % 16, 0);
       SDL_BlendMode mode = SDL_BLENDMODE_NONE;
       SDL_GetTextureBlendMode(texture, &mode);
       EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);

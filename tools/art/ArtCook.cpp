@@ -41,6 +41,7 @@ struct Options {
   fs::path artDir;
   fs::path outDir;
   fs::path cacheDir;
+  fs::path contactDir;
 };
 
 struct Entry {
@@ -51,6 +52,8 @@ struct Entry {
   double height = 0.0;
   double pivotX = 0.5;
   double pivotY = 0.5;
+  int pixelsPerUnit = 0;
+  int sheet = -1;
   int pixelW = 0;
   int pixelH = 0;
   fs::path svg;
@@ -81,14 +84,15 @@ void Print(const Problems& problems) {
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: art_cook --inventory assets/art/inventory.json --art-dir assets/art "
-               "--out-dir build/assets --cache-dir build/art-cache\n");
+               "--out-dir build/assets --cache-dir build/art-cache [--contact-sheets DIR]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& options) {
   std::map<std::string, fs::path*> flags = {{"--inventory", &options.inventory},
                                             {"--art-dir", &options.artDir},
                                             {"--out-dir", &options.outDir},
-                                            {"--cache-dir", &options.cacheDir}};
+                                            {"--cache-dir", &options.cacheDir},
+                                            {"--contact-sheets", &options.contactDir}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto it = flags.find(arg);
@@ -163,47 +167,46 @@ std::string CacheKey(const Entry& e) {
   return e.file + "\n" + e.id + "\n" + std::to_string(e.pixelW) + "x" + std::to_string(e.pixelH) + "\n";
 }
 
+// A sheet is one included inventory file: a family of sprites reviewed together on one contact sheet.
+struct Sheet {
+  std::string name;
+  std::string title;
+  double contactScale = 16.0;
+};
+
 struct Inventory {
   int pixelsPerUnit = 0;
   int pageSize = 0;
   std::vector<Entry> entries;
+  std::vector<Sheet> sheets;
 };
 
-Inventory LoadInventory(const Options& options, Problems& problems) {
-  Inventory inventory;
-  const std::string where = "inventory " + options.inventory.string();
-  const std::string text = ReadFile(options.inventory);
+bool ReadDensity(const json& node, int& out) {
+  if (!node.contains("pixelsPerUnit")) return true;
+  if (!node["pixelsPerUnit"].is_number_integer() || node["pixelsPerUnit"].get<int>() <= 0) return false;
+  out = node["pixelsPerUnit"].get<int>();
+  return true;
+}
+
+json ParseJsonFile(const fs::path& path, const std::string& where, Problems& problems) {
+  const std::string text = ReadFile(path);
   if (text.empty()) {
     problems.push_back(where + ": missing or empty");
-    return inventory;
+    return nullptr;
   }
-  json root;
   try {
-    root = json::parse(text);
+    return json::parse(text);
   } catch (const json::exception& e) {
     problems.push_back(where + ": " + e.what());
-    return inventory;
+    return nullptr;
   }
-  if (!root.is_object() || !root.contains("pixelsPerUnit") || !root["pixelsPerUnit"].is_number_integer() ||
-      root["pixelsPerUnit"].get<int>() <= 0) {
-    problems.push_back(where + ": pixelsPerUnit must be a positive integer");
-    return inventory;
-  }
-  if (!root.contains("pageSize") || !root["pageSize"].is_number_integer() ||
-      root["pageSize"].get<int>() <= 2 * kPadding) {
-    problems.push_back(where + ": pageSize must be an integer above " + std::to_string(2 * kPadding));
-    return inventory;
-  }
-  if (!root.contains("sprites") || !root["sprites"].is_array()) {
-    problems.push_back(where + ": sprites must be an array");
-    return inventory;
-  }
-  inventory.pixelsPerUnit = root["pixelsPerUnit"].get<int>();
-  inventory.pageSize = root["pageSize"].get<int>();
+}
 
-  std::set<std::string> seen;
+void LoadSprites(const json& sprites, const std::string& where, int density, int sheet,
+                 const Options& options, Inventory& inventory, std::set<std::string>& seen,
+                 Problems& problems) {
   std::size_t index = 0;
-  for (const json& node : root["sprites"]) {
+  for (const json& node : sprites) {
     const std::string label = where + ": sprite #" + std::to_string(index++);
     if (!node.is_object() || !node.contains("name") || !node["name"].is_string()) {
       problems.push_back(label + " has no name");
@@ -211,6 +214,7 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
     }
     Entry e;
     e.name = node["name"].get<std::string>();
+    e.sheet = sheet;
     const std::string named = where + ": sprite '" + e.name + "'";
     if (!IsValidName(e.name)) {
       problems.push_back(named + ": name may only use letters, digits, '-', '_', '.' and '/'");
@@ -247,8 +251,13 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
       e.pivotX = pivot[0].get<double>();
       e.pivotY = pivot[1].get<double>();
     }
-    e.pixelW = PixelsFor(e.width, inventory.pixelsPerUnit);
-    e.pixelH = PixelsFor(e.height, inventory.pixelsPerUnit);
+    e.pixelsPerUnit = density;
+    if (!ReadDensity(node, e.pixelsPerUnit)) {
+      problems.push_back(named + ": pixelsPerUnit must be a positive integer");
+      continue;
+    }
+    e.pixelW = PixelsFor(e.width, e.pixelsPerUnit);
+    e.pixelH = PixelsFor(e.height, e.pixelsPerUnit);
     if (e.pixelW + 2 * kPadding > inventory.pageSize || e.pixelH + 2 * kPadding > inventory.pageSize) {
       problems.push_back(named + " (" + e.file + ", " + std::to_string(e.pixelW) + "x" +
                          std::to_string(e.pixelH) + " px) is larger than a " +
@@ -272,6 +281,83 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
     e.png = options.cacheDir / (e.name + ".png");
     e.key = options.cacheDir / (e.name + ".key");
     inventory.entries.push_back(std::move(e));
+  }
+}
+
+// The main inventory holds the atlas settings and may include sheet files, each a list of sprites of
+// its own (so that families are edited apart) with an optional density for the whole sheet.
+Inventory LoadInventory(const Options& options, Problems& problems) {
+  Inventory inventory;
+  const std::string where = "inventory " + options.inventory.string();
+  const json root = ParseJsonFile(options.inventory, where, problems);
+  if (root.is_null()) return inventory;
+  if (!root.is_object() || !root.contains("pixelsPerUnit") || !root["pixelsPerUnit"].is_number_integer() ||
+      root["pixelsPerUnit"].get<int>() <= 0) {
+    problems.push_back(where + ": pixelsPerUnit must be a positive integer");
+    return inventory;
+  }
+  if (!root.contains("pageSize") || !root["pageSize"].is_number_integer() ||
+      root["pageSize"].get<int>() <= 2 * kPadding) {
+    problems.push_back(where + ": pageSize must be an integer above " + std::to_string(2 * kPadding));
+    return inventory;
+  }
+  if (!root.contains("sprites") || !root["sprites"].is_array()) {
+    problems.push_back(where + ": sprites must be an array");
+    return inventory;
+  }
+  inventory.pixelsPerUnit = root["pixelsPerUnit"].get<int>();
+  inventory.pageSize = root["pageSize"].get<int>();
+
+  std::set<std::string> seen;
+  LoadSprites(root["sprites"], where, inventory.pixelsPerUnit, -1, options, inventory, seen, problems);
+
+  if (root.contains("include")) {
+    if (!root["include"].is_array()) {
+      problems.push_back(where + ": include must be an array of sheet files");
+      return inventory;
+    }
+    std::set<std::string> sheetNames;
+    for (const json& item : root["include"]) {
+      if (!item.is_string() || !IsSafeRelativePath(item.get<std::string>())) {
+        problems.push_back(where + ": include entries must be relative paths beside the inventory");
+        continue;
+      }
+      const fs::path path = options.inventory.parent_path() / item.get<std::string>();
+      const std::string sheetWhere = "sheet " + path.string();
+      const json sheet = ParseJsonFile(path, sheetWhere, problems);
+      if (sheet.is_null()) continue;
+      if (!sheet.is_object() || !sheet.contains("sheet") || !sheet["sheet"].is_string() ||
+          !IsValidName(sheet["sheet"].get<std::string>()) ||
+          sheet["sheet"].get<std::string>().find('/') != std::string::npos) {
+        problems.push_back(sheetWhere + ": sheet must be a plain name");
+        continue;
+      }
+      if (!sheet.contains("sprites") || !sheet["sprites"].is_array()) {
+        problems.push_back(sheetWhere + ": sprites must be an array");
+        continue;
+      }
+      Sheet info;
+      info.name = sheet["sheet"].get<std::string>();
+      if (!sheetNames.insert(info.name).second) {
+        problems.push_back(sheetWhere + ": sheet '" + info.name + "' is included twice");
+        continue;
+      }
+      info.title = sheet.value("title", info.name);
+      if (sheet.contains("contactScale")) {
+        if (!ReadNumber(sheet, "contactScale", info.contactScale) || info.contactScale <= 0.0) {
+          problems.push_back(sheetWhere + ": contactScale must be a positive number");
+          continue;
+        }
+      }
+      int density = inventory.pixelsPerUnit;
+      if (!ReadDensity(sheet, density)) {
+        problems.push_back(sheetWhere + ": pixelsPerUnit must be a positive integer");
+        continue;
+      }
+      inventory.sheets.push_back(info);
+      LoadSprites(sheet["sprites"], sheetWhere, density, static_cast<int>(inventory.sheets.size()) - 1,
+                  options, inventory, seen, problems);
+    }
   }
   std::sort(inventory.entries.begin(), inventory.entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -449,6 +535,8 @@ int Pack(const std::vector<Entry>& entries, int pageSize, std::vector<Placement>
     }
     stbrp_context context;
     stbrp_init_target(&context, pageSize, pageSize, nodes.data(), static_cast<int>(nodes.size()));
+    // Best fit leaves fewer gaps than bottom-left with these mixed sizes, and so fewer pages.
+    stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BF_sortHeight);
     stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()));
     std::vector<int> left;
     for (const stbrp_rect& r : rects) {
@@ -490,13 +578,13 @@ void RemoveOldPages(const fs::path& outDir, int pageCount) {
 }
 
 bool WritePages(const Options& options, const std::vector<std::vector<unsigned char>>& pages, int pageSize,
-                Problems& problems) {
+                const std::vector<int>& heights, Problems& problems) {
   std::vector<int> ok(pages.size(), 0);
   std::vector<std::thread> writers;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     writers.emplace_back([&, i] {
       const fs::path tmp = options.outDir / (PageName(static_cast<int>(i)) + ".tmp");
-      ok[i] = stbi_write_png(tmp.string().c_str(), pageSize, pageSize, 4, pages[i].data(), pageSize * 4);
+      ok[i] = stbi_write_png(tmp.string().c_str(), pageSize, heights[i], 4, pages[i].data(), pageSize * 4);
     });
   }
   for (std::thread& t : writers) t.join();
@@ -530,6 +618,158 @@ std::string BuildIndex(const Inventory& inventory, const std::vector<Placement>&
   }
   index["sprites"] = std::move(sprites);
   return index.dump(2) + "\n";
+}
+
+// The last part of a name after any '/', up to its first '-': sprites sharing it (one stage's or one
+// effect's frames) start a row of their own on a contact sheet, so frames sit side by side.
+std::string RowKey(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  return base.substr(0, base.find('-'));
+}
+
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string EscapeXml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// One SVG per sheet laid out from the cached rasters, each on a checker with its cell outlined, its
+// pivot crossed (on a mid grey, so white art shows) and its name and size below, so review shows clipping,
+// blank frames and misalignment.
+std::string ContactSvg(const Inventory& inventory, int sheet) {
+  const Sheet& info = inventory.sheets[sheet];
+  constexpr double kMargin = 24.0, kGap = 18.0, kLabel = 30.0, kRowWidth = 2400.0, kTitle = 56.0;
+  constexpr double kLetter = 6.6;  // rough advance of one 11 px DejaVu Sans glyph
+  std::ostringstream body;
+  const auto cellWidth = [&](const Entry& e) {
+    const std::string label = e.name.substr(e.name.rfind('/') + 1);
+    return std::max({e.width * info.contactScale, kLetter * label.size(), kLetter * 26.0}) + kGap;
+  };
+  // A family starts on a fresh row only when it would not fit on the current one.
+  std::map<std::string, double> familyWidth;
+  for (const Entry& e : inventory.entries)
+    if (e.sheet == sheet) familyWidth[RowKey(e.name)] += cellWidth(e);
+  double x = kMargin, y = kMargin + kTitle, rowHeight = 0.0, width = 0.0;
+  std::string row;
+  bool first = true;
+  for (const Entry& e : inventory.entries) {
+    if (e.sheet != sheet) continue;
+    const double w = e.width * info.contactScale, h = e.height * info.contactScale;
+    const std::string label = e.name.substr(e.name.rfind('/') + 1);
+    const std::string size =
+        Fixed(e.width) + " x " + Fixed(e.height) + " u, " + std::to_string(e.pixelsPerUnit) + " px/u";
+    const double cell = cellWidth(e) - kGap;
+    const bool family = RowKey(e.name) != row;
+    const bool newRow = !first && ((family && x + familyWidth[RowKey(e.name)] > kRowWidth && x > kMargin) ||
+                                   x + cell > kRowWidth);
+    if (newRow) {
+      x = kMargin;
+      y += rowHeight + kLabel + kGap;
+      rowHeight = 0.0;
+    }
+    first = false;
+    row = RowKey(e.name);
+    const double px = x + e.pivotX * w, py = y + (1.0 - e.pivotY) * h;
+    body << "<rect x=\"" << Fixed(x) << "\" y=\"" << Fixed(y) << "\" width=\"" << Fixed(w) << "\" height=\""
+         << Fixed(h) << "\" fill=\"url(#checker)\"/>\n"
+         << "<image x=\"" << Fixed(x) << "\" y=\"" << Fixed(y) << "\" width=\"" << Fixed(w) << "\" height=\""
+         << Fixed(h) << "\" preserveAspectRatio=\"none\" href=\"" << EscapeXml(e.name) << ".png\"/>\n"
+         << "<rect x=\"" << Fixed(x) << "\" y=\"" << Fixed(y) << "\" width=\"" << Fixed(w) << "\" height=\""
+         << Fixed(h) << "\" fill=\"none\" stroke=\"#3a7bd5\" stroke-width=\"1\"/>\n"
+         << "<path d=\"M" << Fixed(px - 5) << " " << Fixed(py) << "h10M" << Fixed(px) << " " << Fixed(py - 5)
+         << "v10\" stroke=\"#ff2a6d\" stroke-width=\"1.5\"/>\n"
+         << "<text x=\"" << Fixed(x) << "\" y=\"" << Fixed(y + h + 13) << "\">" << EscapeXml(label)
+         << "</text>\n"
+         << "<text x=\"" << Fixed(x) << "\" y=\"" << Fixed(y + h + 26) << "\" fill=\"#6b6b80\">"
+         << EscapeXml(size) << "</text>\n";
+    x += cell + kGap;
+    rowHeight = std::max(rowHeight, h);
+    width = std::max(width, x);
+  }
+  const double height = y + rowHeight + kLabel + kMargin;
+  width = std::max(width + kMargin, 400.0);
+  std::ostringstream svg;
+  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Fixed(width) << "\" height=\""
+      << Fixed(height) << "\" font-family=\"DejaVu Sans\" font-size=\"11\">\n"
+      << "<defs><pattern id=\"checker\" width=\"16\" height=\"16\" patternUnits=\"userSpaceOnUse\">"
+      << "<rect width=\"16\" height=\"16\" fill=\"#8e8ea0\"/><rect width=\"8\" height=\"8\" "
+         "fill=\"#a8a8b8\"/>"
+      << "<rect x=\"8\" y=\"8\" width=\"8\" height=\"8\" fill=\"#a8a8b8\"/></pattern></defs>\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+      << "<text x=\"" << kMargin << "\" y=\"" << kMargin + 24 << "\" font-size=\"24\" font-weight=\"bold\">"
+      << EscapeXml(info.title) << "</text>\n"
+      << body.str() << "</svg>\n";
+  return svg.str();
+}
+
+pid_t SpawnQuiet(std::vector<std::string> args, const fs::path& log) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The sheet SVGs stay in the cache folder: librsvg loads images only from the SVG's own folder down.
+bool WriteContactSheets(const Options& options, const Inventory& inventory, Problems& problems) {
+  std::error_code ec;
+  fs::create_directories(options.contactDir, ec);
+  if (ec) {
+    problems.push_back("cannot create " + options.contactDir.string() + ": " + ec.message());
+    return false;
+  }
+  struct Run {
+    pid_t pid;
+    fs::path svg, png, log;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < inventory.sheets.size(); ++i) {
+    const std::string name = inventory.sheets[i].name;
+    Run run{-1, options.cacheDir / ("contact-sheet-" + name + ".svg"), options.contactDir / (name + ".png"),
+            options.cacheDir / ("contact-sheet-" + name + ".log")};
+    WriteFileAtomically(run.svg, ContactSvg(inventory, static_cast<int>(i)));
+    run.pid = SpawnQuiet({"rsvg-convert", "-o", run.png.string(), "--", run.svg.string()}, run.log);
+    if (run.pid < 0) problems.push_back("cannot start rsvg-convert for " + run.png.string());
+    runs.push_back(run);
+  }
+  for (const Run& run : runs) {
+    if (run.pid < 0) continue;
+    int status = 0;
+    while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      problems.push_back("rsvg-convert failed on " + run.svg.string() + ": " + Trimmed(ReadFile(run.log)));
+    } else {
+      fs::remove(run.log, ec);
+      std::printf("art_cook: contact sheet %s\n", run.png.c_str());
+    }
+  }
+  return problems.empty();
 }
 
 int Cook(const Options& options) {
@@ -568,15 +808,27 @@ int Cook(const Options& options) {
   std::vector<std::vector<unsigned char>> pages(pageCount, std::vector<unsigned char>(pageBytes, 0));
   for (std::size_t i = 0; i < images.size(); ++i)
     Blit(images[i], placements[i], inventory.pageSize, pages[placements[i].page]);
+  // A page keeps only the rows its sprites reach (in steps of 16), so a half-filled last page costs
+  // half the texture memory of a full one.
+  std::vector<int> heights(pageCount, 16);
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    int& h = heights[placements[i].page];
+    h = std::max(h, placements[i].y + inventory.entries[i].pixelH + kPadding);
+  }
+  for (int& h : heights) h = std::min(inventory.pageSize, (h + 15) / 16 * 16);
 
   // Paeth suits flat art and spares trying all five filters on every row, which halves the write.
   stbi_write_force_png_filter = 4;
-  if (!WritePages(options, pages, inventory.pageSize, problems)) {
+  if (!WritePages(options, pages, inventory.pageSize, heights, problems)) {
     Print(problems);
     return 1;
   }
   RemoveOldPages(options.outDir, pageCount);
   WriteFileAtomically(options.outDir / "atlas.json", BuildIndex(inventory, placements, pageCount));
+  if (!options.contactDir.empty() && !WriteContactSheets(options, inventory, problems)) {
+    Print(problems);
+    return 1;
+  }
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("art_cook: %zu sprites, %d pages, %d re-rasterised, %.2f s\n", inventory.entries.size(),
