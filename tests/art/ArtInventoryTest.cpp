@@ -1,6 +1,7 @@
 // The game's art: every sheet of the inventory cooked as listed, nothing blank, animations of one
 // size, every name the game forms present; and the cook's sheets, densities, page trim and contact sheets.
 #include "platform/SpriteAtlas.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -278,22 +279,7 @@ TEST(GameArt, DeathPiecesSitInsideTheWholeFigure) {
   }
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "db-art-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempDir = testsupport::TempFolder;
 
 int RunCook(const fs::path& dir, bool contact, std::string& err) {
   std::vector<std::string> args = {DB_ART_COOK,
