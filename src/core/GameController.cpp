@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
+#include "world/GestionScreensScript.h"
 
 #include <charconv>
 
@@ -64,7 +65,10 @@ void GameController::AugmentSolsCount() {
   if (solsCount >= seuil) solsCount = 0;
 }
 
-void GameController::ChangePlayableStage(int /*quelRainbow*/) { Variables::instance->AugmenteDifficulte(); }
+void GameController::ChangePlayableStage(int quelRainbow) {
+  if (gestionScreensScript) gestionScreensScript->ChangePlayableStage(quelRainbow);
+  Variables::instance->AugmenteDifficulte();
+}
 
 void GameController::SetGameOver() {
   gameOver = true;

@@ -9,6 +9,9 @@
 class Canvas final : public Component {
  public:
   float viewHeight = 76.5f;  ///< canvas units from the bottom of the screen to the top
+  /// Canvases draw in ascending order (equal ones as they came), and pointers go to the last;
+  /// set it before the canvas goes live.
+  int sortingOrder = 0;
 
   float PixelsPerUnit(int screenH) const { return static_cast<float>(screenH) / viewHeight; }
   /// Screen pixels (origin top-left) to canvas units (origin centre, y up).

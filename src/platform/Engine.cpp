@@ -238,6 +238,14 @@ void Engine::QueueStart(Behaviour* b) { startQueue_.push_back(b); }
 
 void Engine::UnregisterCamera(Camera* c) { std::erase(cameras_, c); }
 void Engine::UnregisterSprite(SpriteRenderer* s) { std::erase(sprites_, s); }
+
+void Engine::RegisterCanvas(Canvas* c) {
+  const auto after = std::upper_bound(canvases_.begin(), canvases_.end(), c, [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  canvases_.insert(after, c);
+}
+
 void Engine::UnregisterCanvas(Canvas* c) { std::erase(canvases_, c); }
 
 void Engine::ForgetPointerTarget(PointerHandler* h) {
@@ -403,7 +411,10 @@ void Engine::Frame() {
       if (Behaviour* b = behaviours_[i]; b && b->isActiveAndEnabled()) b->OnBackground(background);
 
   RunStarts();
+  // Taken before the pointers go out: the tap that closes an advert is the advert's too.
+  const bool advertUp = adverts.showing();
   DispatchPointers();
+  if (advertUp) adverts.TakeInput(input);
 
   // Fixed steps in scaled time; a long hitch runs at most the capped frame's worth.
   const float frameDelta = time.deltaTime;
@@ -426,6 +437,7 @@ void Engine::Frame() {
   for (std::size_t i = 0; i < behaviours_.size(); ++i)
     if (Behaviour* b = behaviours_[i]; b && b->started_ && b->isActiveAndEnabled()) b->OnFrame();
   routines.Resume(time.sceneTime, time.unscaledSceneTime, time.frameCount);
+  adverts.Step(time.unscaledDeltaTime);
   EndOfFrame();
   const auto t1 = std::chrono::steady_clock::now();
   if (renderer.isOpen()) {

@@ -14,6 +14,7 @@
 #include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
+#include "platform/RewardedAdService.h"
 #include "platform/Routines.h"
 #include "platform/Settings.h"
 #include "platform/SpriteAtlas.h"
@@ -69,6 +70,7 @@ class Engine {
   Physics2D physics;
   Routines routines;
   AudioSystem audio;
+  RewardedAdService adverts;
   Renderer renderer;
   SpriteAtlas atlas;
 
@@ -125,7 +127,7 @@ class Engine {
   void UnregisterCamera(Camera* c);
   void RegisterSprite(SpriteRenderer* s) { sprites_.push_back(s); }
   void UnregisterSprite(SpriteRenderer* s);
-  void RegisterCanvas(Canvas* c) { canvases_.push_back(c); }
+  void RegisterCanvas(Canvas* c);
   void UnregisterCanvas(Canvas* c);
   void ForgetPointerTarget(PointerHandler* h);
   void AddBehaviour(Behaviour* b);

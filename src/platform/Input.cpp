@@ -25,6 +25,12 @@ bool Input::TakeBackgroundChange(bool& background) {
   return true;
 }
 
+void Input::Consume() {
+  pressed_.fill(false);
+  released_.fill(false);
+  frameEvents_.clear();
+}
+
 void Input::BeginFrame() {
   frameEvents_.swap(pointerQueue_);
   pointerQueue_.clear();

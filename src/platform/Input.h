@@ -52,6 +52,9 @@ class Input {
 
   /// Starts a frame: moves queued events into the frame, clears last frame's edges.
   void BeginFrame();
+  /// Takes this frame's presses, releases and pointer events away from whoever reads them next
+  /// (what is held stays held), for a layer that owns the screen, such as an advert.
+  void Consume();
   /// Background changes since the last call, in order: +1 went to background, -1 came back.
   bool TakeBackgroundChange(bool& background);
 

@@ -59,6 +59,8 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
+    // Art is cooked at several densities and scaled to the screen: filter it, don't block it.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {

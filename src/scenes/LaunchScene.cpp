@@ -4,6 +4,9 @@
 #include "core/Variables.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "services/AdsPrimaryScript.h"
+#include "services/AdsScript.h"
+#include "services/AdsSecondaryScript.h"
 
 void BuildLaunchScene() {
   Engine& engine = Engine::Get();
@@ -15,5 +18,21 @@ void BuildLaunchScene() {
   variables->effaceMemoire = settings.GetBool("effaceMemoire", variables->effaceMemoire);
   variables->testStage = settings.GetInt("testStage", variables->testStage);
   variables->timeSpeed = settings.GetFloat("timeSpeed", variables->timeSpeed);
+  // Lets a stage be looked at on its own: "GameOver" opens the game scene on a drawn stage.
+  variables->ecranUILancement = settings.GetString("ecranUILancement", variables->ecranUILancement);
+
+  // The bridges wake later, when the manager switches them on.
+  GameObject* ads = GameObject::Create("Ads");
+  ads->AddComponent<AdsScript>();
+  GameObject* primary = GameObject::Create("AdsPrimary", ads);
+  auto* primaryScript = primary->AddComponent<AdsPrimaryScript>();
+  primaryScript->rewardedUnitId = settings.GetString("advertRewardedUnitId");
+  primaryScript->rewardedUnitIdDevelopment = settings.GetString("advertRewardedUnitIdDevelopment");
+  primary->SetActive(false);
+  GameObject* secondary = GameObject::Create("AdsSecondary", ads);
+  auto* secondaryScript = secondary->AddComponent<AdsSecondaryScript>();
+  secondaryScript->gameId = settings.GetString("advertSecondaryGameId");
+  secondaryScript->rewardedPlacementId = settings.GetString("advertSecondaryRewardedPlacementId");
+  secondary->SetActive(false);
   engine.LoadScene("GameScene");
 }

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "GameScenesSupport.h"
 
 #include "core/ObjectPooler.h"
 #include "core/SpritesScript.h"
@@ -18,15 +19,21 @@ namespace {
 using coretest::CoreTest;
 using coretest::fs::path;
 
+// The game scene's own roots; the long-lived objects made by the launch scene come before them.
+const std::vector<std::string> kGameRoots = {"GameController", "ObjectPooler", "Sprites", "Ennemis",
+                                             "Screens"};
+
 class GameScenesTest : public CoreTest {
  protected:
-  void Start(const std::string& assetsDir = "") {
+  // The world's art is looked up as the scene starts, so the scene needs the cooked atlas.
+  void Start(const std::string& assetsDir = DB_ASSETS_DIR) {
     Open(1280, 720, assetsDir);
     RegisterScenes(engine());
   }
   static std::vector<std::string> RootNames() {
     std::vector<std::string> names;
-    for (const GameObject* g : Engine::Get().Roots()) names.push_back(g->name);
+    for (const GameObject* g : Engine::Get().Roots())
+      if (!g->survivesLoads()) names.push_back(g->name);
     return names;
   }
 };
@@ -44,8 +51,7 @@ TEST_F(GameScenesTest, TheLaunchSceneMakesTheGlobalStateThenHandsOverToTheGameSc
   EXPECT_FALSE(Variables::instance->development);
   Frames(1);
   EXPECT_EQ(engine().sceneName(), "GameScene");
-  EXPECT_EQ(RootNames(),
-            (std::vector<std::string>{"Variables", "GameController", "ObjectPooler", "Sprites"}));
+  EXPECT_EQ(RootNames(), kGameRoots);
   EXPECT_NE(GameController::instance, nullptr);
   EXPECT_NE(ObjectPooler::instance, nullptr);
   EXPECT_NE(SpritesScript::instance, nullptr);
@@ -68,8 +74,7 @@ TEST_F(GameScenesTest, EveryRunReloadsTheGameSceneAroundTheSameGlobalState) {
     EXPECT_NE(GameController::instance->gameObject()->sequence(), beforeSequence) << choice;
     EXPECT_EQ(Variables::instance, variables);
     EXPECT_EQ(Stages::instance, stages);
-    EXPECT_EQ(RootNames(),
-              (std::vector<std::string>{"Variables", "GameController", "ObjectPooler", "Sprites"}));
+    EXPECT_EQ(RootNames(), kGameRoots);
   }
 }
 
@@ -83,21 +88,6 @@ TEST_F(GameScenesTest, OpeningTheGameSceneDirectlyGoesThroughTheLaunchSceneFirst
   EXPECT_NE(GameController::instance, nullptr);
 }
 
-// An atlas of one page in which every sprite is the same pixel: only the names matter here.
-void WriteAtlas(const path& folder, const std::vector<std::string>& names) {
-  coretest::fs::create_directories(folder);
-  SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(IMG_SavePNG(page, (folder / "page0.png").c_str()), 0) << IMG_GetError();
-  SDL_FreeSurface(page);
-  nlohmann::json index = {
-      {"pages", {"page0.png"}}, {"pixelsPerUnit", 16}, {"sprites", nlohmann::json::object()}};
-  for (const std::string& n : names)
-    index["sprites"][n] = {{"page", 0},           {"x", 0},       {"y", 0},       {"w", 1}, {"h", 1},
-                           {"pivot", {0.5, 0.5}}, {"width", 1.0}, {"height", 1.0}};
-  coretest::Spit(folder / "atlas.json", index.dump());
-}
-
 std::vector<std::string> Names(const std::vector<const Sprite*>& sheet) {
   std::vector<std::string> out;
   for (const Sprite* s : sheet) out.push_back(s->name);
@@ -107,42 +97,42 @@ std::vector<std::string> Names(const std::vector<const Sprite*>& sheet) {
 
 TEST_F(GameScenesTest, TheGameSceneFillsEachSheetFromItsAtlasFolder) {
   const path assets = root_ / "assets";
-  WriteAtlas(assets, {"fonds/intro-fond-0",
-                      "fonds/woods-fond-1",
-                      "milieux/squid-milieu-0",
-                      "sols/eglise0-solBack-1",
-                      "speciaux/ambulance",
-                      "persos/woods-perso-13",
-                      "persos/woods-tete",
-                      "ennemis/woods-tete",
-                      "pouf/pouf-2",
-                      "weapons/ville0-laser-4",
-                      "projectiles/bullet-0",
-                      "impacts/bullet-0",
-                      "impacts/grosPlouf-6",
-                      "blood/blood-sol-1",
-                      "sandbox-box",
-                      "Persos/woods-perso-0",
-                      "ui/buttonJump"});
+  std::vector<std::string> names = gamescenes::CookedNames();
+  // Names outside the eleven folders, or in a folder of another case, go to no sheet.
+  for (const char* odd : {"sandbox-box", "Persos/woods-perso-0", "ui/buttonJump", "fondsX/intro-fond-0"})
+    names.push_back(odd);
+  gamescenes::WriteAtlas(assets, names);
   Start(assets.string());
   engine().LoadSceneNow("LaunchScene");
   Frames(1);
   ASSERT_NE(SpritesScript::instance, nullptr);
   const SpritesScript& c = *SpritesScript::instance;
-  using V = std::vector<std::string>;
-  EXPECT_EQ(Names(c.spritesFonds), (V{"fonds/intro-fond-0", "fonds/woods-fond-1"}));
-  EXPECT_EQ(Names(c.spritesMilieux), (V{"milieux/squid-milieu-0"}));
-  EXPECT_EQ(Names(c.spritesSols), (V{"sols/eglise0-solBack-1"}));
-  EXPECT_EQ(Names(c.spritesSpeciaux), (V{"speciaux/ambulance"}));
-  // Folders tell apart the names two sheets share, and are matched with their case.
-  EXPECT_EQ(Names(c.spritesPersos), (V{"persos/woods-perso-13", "persos/woods-tete"}));
-  EXPECT_EQ(Names(c.spritesEnnemis), (V{"ennemis/woods-tete"}));
-  EXPECT_EQ(Names(c.spritesPouf), (V{"pouf/pouf-2"}));
-  EXPECT_EQ(Names(c.spritesWeapons), (V{"weapons/ville0-laser-4"}));
-  EXPECT_EQ(Names(c.spritesProjectiles), (V{"projectiles/bullet-0"}));
-  EXPECT_EQ(Names(c.spritesImpacts), (V{"impacts/bullet-0", "impacts/grosPlouf-6"}));
-  EXPECT_EQ(Names(c.spritesBlood), (V{"blood/blood-sol-1"}));
-  // The game asks by the name after the folder.
+  const struct {
+    const char* folder;
+    const std::vector<const Sprite*>& sheet;
+  } sheets[] = {{"fonds/", c.spritesFonds},     {"milieux/", c.spritesMilieux},
+                {"sols/", c.spritesSols},       {"speciaux/", c.spritesSpeciaux},
+                {"persos/", c.spritesPersos},   {"pouf/", c.spritesPouf},
+                {"weapons/", c.spritesWeapons}, {"projectiles/", c.spritesProjectiles},
+                {"impacts/", c.spritesImpacts}, {"ennemis/", c.spritesEnnemis},
+                {"blood/", c.spritesBlood}};
+  std::size_t filed = 0;
+  for (const auto& s : sheets) {
+    std::vector<std::string> expected;
+    for (const std::string& n : names)
+      if (n.starts_with(s.folder)) expected.push_back(n);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_FALSE(expected.empty()) << s.folder;
+    EXPECT_EQ(Names(s.sheet), expected) << s.folder;
+    filed += s.sheet.size();
+  }
+  std::size_t outside = 0;
+  for (const std::string& n : names)
+    if (n.starts_with("scene/") || n.starts_with("ui/") || n.starts_with("UI/") ||
+        n.find('/') == std::string::npos || n.starts_with("Persos/") || n.starts_with("fondsX/"))
+      ++outside;
+  EXPECT_EQ(filed + outside, names.size());
+  // The game asks by the name after the folder; folders tell apart the names two sheets share.
   EXPECT_EQ(c.GetSpriteImpact("bullet-0").name, "impacts/bullet-0");
   EXPECT_EQ(c.GetSpriteProjectile("bullet-0").name, "projectiles/bullet-0");
   EXPECT_EQ(c.GetSpritePerso("woods-tete").name, "persos/woods-tete");

@@ -57,7 +57,7 @@ TEST_F(HeadlessRunTest, ASaveWithExtraAndMissingKeysLoadsWhatItCan) {
 }
 
 TEST_F(HeadlessRunTest, EachLoadOfTheGameSceneIsOneRunOfTheReport) {
-  Open();
+  Open(1280, 720, DB_ASSETS_DIR);
   RegisterScenes(engine());
   RunReport report(0);
   engine().LoadSceneNow("LaunchScene");

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+
+class EnnemisScript;
+class SpriteRenderer;
+struct Sprite;
+
+/// The enemy's own side of the squad: its sprite, and which slot of the squad it fills.
+class EnnemiScript final : public Behaviour {
+ public:
+  EnnemisScript* ennemisScript = nullptr;
+  int quelEnnemi = 0;
+  SpriteRenderer* sr = nullptr;
+
+  void OnCreate() override;
+
+  void Active(EnnemisScript* ennemisScri, int quelEnn, int quelScreen);
+  void ChangeImage(const Sprite& sprite);
+  int GetSortingOrder() const;
+  void ChangeOrderLayer(int order);
+  bool IsSameLayerOrder(int order) const;
+};

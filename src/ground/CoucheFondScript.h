@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/MathUtil.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+class SpriteRenderer;
+class SpritesScript;
+struct Sprite;
+
+/// One scrolling background layer of a world screen: a ring of four tiles that wrap as they
+/// leave the view and show the stage's two images in turn. The far and middle layers differ
+/// only in speed and in the sheet their images come from.
+class CoucheFondScript : public Behaviour {
+ public:
+  using Lookup = const Sprite& (SpritesScript::*)(std::string_view) const;
+
+  int quelScreen = 0;
+  std::array<SpriteRenderer*, 4> tileSprites{};
+  // Only ever decreases, for the whole run.
+  double posXreference = -101.0;
+  float posXchangement = -154.0f;
+  std::array<double, 4> ouX{};
+  std::array<Vec3, 4> vecPosition{};
+
+  CoucheFondScript(float facteur, const char* suffixe, Lookup lookup)
+      : facteur_(facteur), suffixe_(suffixe), lookup_(lookup) {}
+
+  void OnCreate() override;
+  void OnFrame() override;
+
+  void ChangeStage(int quelStage);
+  void TropLoin(int quel);
+
+ private:
+  float facteur_;
+  const char* suffixe_;
+  Lookup lookup_;
+  // Both images of every stage, found once so that a stage change forms no name.
+  std::vector<std::array<const Sprite*, 2>> images_;
+};

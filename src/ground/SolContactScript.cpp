@@ -1,0 +1,3 @@
+#include "ground/SolContactScript.h"
+
+void SolContactScript::Active(GestionBloodScript* gestionBloodScri) { gestionBloodScript = gestionBloodScri; }

@@ -1,0 +1,44 @@
+#include "scenes/WorldTemplates.h"
+
+#include "enemies/EnnemiContactMortScript.h"
+#include "enemies/EnnemiScript.h"
+#include "ground/SolContactScript.h"
+#include "ground/SolSpritesScript.h"
+#include "platform/Body2D.h"
+#include "platform/BoxTrigger.h"
+#include "platform/Engine.h"
+#include "platform/SpriteRenderer.h"
+
+Template SolTemplate() {
+  return {"Sol", [](GameObject& root) {
+            root.tag = "PasSol";
+            root.AddComponent<BoxTrigger>(Vec2{40.0f, 8.0f});
+            root.AddComponent<SolContactScript>();
+            // Tall enough to be crossed by a character running, riding or flying over the platform.
+            GameObject* contact = GameObject::Create("ContactSol", &root);
+            contact->tag = "ContactSol";
+            contact->transform.localPosition = {0.0f, 42.0f, 0.0f};
+            contact->AddComponent<BoxTrigger>(Vec2{1.0f, 76.0f});
+            GameObject* sprites = GameObject::Create("Sprites", &root);
+            GameObject::Create("SolBack", sprites)->AddComponent<SpriteRenderer>();
+            GameObject::Create("SolFront", sprites)->AddComponent<SpriteRenderer>();
+            sprites->AddComponent<SolSpritesScript>();
+            GameObject* ombre = GameObject::Create("Ombre", &root);
+            ombre->AddComponent<SpriteRenderer>(&Engine::Get().atlas.Get("scene/ombre"));
+            ombre->SetActive(false);
+          }};
+}
+
+Template EnnemiTemplate() {
+  return {"Ennemi", [](GameObject& root) {
+            root.AddComponent<EnnemiScript>();
+            GameObject* vivant = GameObject::Create("Vivant", &root);
+            vivant->tag = "PasEnnemi";
+            vivant->AddComponent<Body2D>(Body2D::Type::Kinematic)->SetConstraints(Body2D::FreezeRotation);
+            // From the feet, 4 below the reference point, to the top of the head.
+            vivant->AddComponent<BoxTrigger>(Vec2{5.0f, 10.0f})->SetOffset({0.0f, 1.0f});
+            vivant->AddComponent<EnnemiContactMortScript>();
+            GameObject::Create("Sprite", vivant)->AddComponent<SpriteRenderer>();
+            GameObject::Create("Mort", &root)->SetActive(false);
+          }};
+}

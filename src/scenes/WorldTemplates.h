@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/GameObject.h"
+
+/// The pooled platform: box, contact strip, the sprite holder with its back and front art, and
+/// the character's shadow.
+Template SolTemplate();
+
+/// The pooled enemy: its living body with contact area and sprite, and its death object.
+Template EnnemiTemplate();

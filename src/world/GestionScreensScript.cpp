@@ -1,0 +1,91 @@
+#include "world/GestionScreensScript.h"
+
+#include "core/Singleton.h"
+#include "core/Stages.h"
+#include "core/Variables.h"
+#include "enemies/EnnemisScript.h"
+#include "ground/FondScript.h"
+#include "ground/MilieuScript.h"
+#include "ground/SolsScript.h"
+#include "platform/GameObject.h"
+
+GestionScreensScript::~GestionScreensScript() {
+  if (instance == this) instance = nullptr;
+}
+
+void GestionScreensScript::OnCreate() { ClaimInstance(instance, this); }
+
+void GestionScreensScript::OnStart() {
+  if (instance != this) return;
+  Variables& v = *Variables::instance;
+  infosSols.reserve(static_cast<std::size_t>(v.combienSols));
+  for (int n = 0; n < combienScreens; ++n) solsScript[static_cast<std::size_t>(n)]->Creation(n);
+  const std::string& mode = v.ecranUILancement;
+  if (mode == "Play" || mode == "Restart")
+    ChargeNextStage(0, 0, 0);
+  else if (mode == "Continue")
+    ChargeNextStage(1, 0, 0);
+  else if (mode == "GameOver")
+    ChargeNextStage(v.GetStage(), 0, 1);
+  solsScript[0]->Activation();
+  for (int n = 1; n < combienScreens; ++n) DesactiveScreen(n);
+}
+
+void GestionScreensScript::ChargeNextStage(int quelStage, int quelScreen, int quelRainbow) {
+  const auto s = static_cast<std::size_t>(quelScreen);
+  ActiveScreen(quelScreen);
+  fondScript[s]->ChangeStage(quelStage);
+  milieuScript[s]->ChangeStage(quelStage);
+  solsScript[s]->ChargeNextStage(quelStage, GetPositionSolJusteDevantPerso(quelRainbow));
+}
+
+void GestionScreensScript::ActiveScreen(int quelScreen) {
+  const auto s = static_cast<std::size_t>(quelScreen);
+  screens[s]->SetActive(true);
+  solsScript[s]->RendVisible();
+}
+
+void GestionScreensScript::DesactiveScreen(int quelScreen) {
+  const auto s = static_cast<std::size_t>(quelScreen);
+  screens[s]->SetActive(false);
+  solsScript[s]->RendInvisible();
+  if (ennemisScript) ennemisScript->DesactiveEnnemi(quelScreen);
+}
+
+void GestionScreensScript::ChangePlayableStage(int quelRainbow) {
+  quelsSols = quelRainbow + 1 >= combienScreens ? 0 : quelRainbow + 1;
+  quelsAnciensSols = quelsSols - 1 < 0 ? combienScreens - 1 : quelsSols - 1;
+  activeSolSurf = false;
+  quelStage = -1;
+  quelStage = solsScript[static_cast<std::size_t>(quelsSols)]->quelStage;
+  const std::string& solType = Stages::instance->GetSolType(quelStage);
+  const bool surf = solType == "basColléSurf" || solType == "queBasCollé";
+  for (int i = 0; i < combienScreens; ++i) {
+    if (i == quelsSols) continue;
+    SolsScript& sols = *solsScript[static_cast<std::size_t>(i)];
+    if (i == quelsAnciensSols && surf) activeSolSurf = sols.DesactiveAncienSolPourSurf();
+    sols.Desactivation();
+  }
+  SolsScript& nouveaux = *solsScript[static_cast<std::size_t>(quelsSols)];
+  nouveaux.Activation();
+  if (activeSolSurf) nouveaux.ActivationSolPourSurf();
+}
+
+int GestionScreensScript::GetQuelStageDeScreen(int quelScreen) const {
+  return solsScript[static_cast<std::size_t>(quelScreen)]->quelStage;
+}
+
+Vec2 GestionScreensScript::GetPositionSolJusteDevantPerso(int quelRainbow) {
+  return solsScript[static_cast<std::size_t>(quelRainbow)]->GetPositionSolJusteDevantPerso();
+}
+
+const std::vector<InfoSol>& GestionScreensScript::GetInfosSolsDevant(int quelScreen, float xDebut,
+                                                                     float xFin) {
+  infosSols.clear();
+  infosSols = solsScript[static_cast<std::size_t>(quelScreen)]->GetInfosSolsDevant(xDebut, xFin);
+  return infosSols;
+}
+
+Vec2 GestionScreensScript::GetVecPositionDeSol(int quelScreen, const GameObject* gameObj) {
+  return solsScript[static_cast<std::size_t>(quelScreen)]->GetSolPosition(gameObj);
+}
