@@ -36,6 +36,7 @@ const char* Usage() {
          "  --screenshot F:PATH     save frame F as PNG (repeatable)\n"
          "  --dump F:PATH           save the scene hierarchy at frame F as JSON (repeatable)\n"
          "  --report PATH           write a JSON report at exit\n"
+         "  --autoplay              a built-in player starts the run and jumps\n"
          "  --help                  this text\n";
 }
 
@@ -97,6 +98,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return false;
       }
       (flag == "--dump" ? out.dumps : out.screenshots).push_back(std::move(fp));
+    } else if (flag == "--autoplay") {
+      out.autoplay = true;
     } else if (flag == "--report") {
       if (!value(v)) return false;
       out.reportPath = std::string(v);

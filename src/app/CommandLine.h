@@ -19,6 +19,7 @@ struct CommandLine {
   std::vector<std::pair<int, std::string>> dumps;
   std::string reportPath;
   std::vector<std::string> sets;
+  bool autoplay = false;
 };
 
 /// Parses argv; on a bad or unknown flag returns false with the reason in error.

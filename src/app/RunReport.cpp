@@ -1,8 +1,11 @@
 #include "app/RunReport.h"
 
+#include "character/PersoScript.h"
 #include "core/GameController.h"
+#include "core/Stages.h"
 #include "core/Variables.h"
 #include "platform/GameObject.h"
+#include "world/GestionScreensScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +38,32 @@ void RunReport::ObserveGame(int frame) {
   if (runs_.empty() || runs_.back().controller != id) {
     // The scene was loaded again at the end of this frame, so the run before lasted through it.
     if (!runs_.empty()) runs_.back().lastFrame = frame;
-    runs_.push_back(Run{id, variables->ecranUILancement, 0, 0, frame, -1});
+    Run fresh;
+    fresh.controller = id;
+    fresh.launchMode = variables->ecranUILancement;
+    fresh.lastFrame = frame;
+    // A scene reloaded straight into its game over did not end during this load.
+    if (controller->gameOver) fresh.overFrame = frame;
+    runs_.push_back(std::move(fresh));
   }
   Run& run = runs_.back();
   run.score = variables->score;
   run.difficulty = variables->difficulte;
   run.lastFrame = frame;
-  if (controller->gameOver && run.overFrame < 0) run.overFrame = frame;
+  if (const GestionScreensScript* gestion = GestionScreensScript::instance;
+      gestion && gestion->quelsSols != run.playable && Stages::instance &&
+      (run.stages.empty() || !controller->gameOver)) {
+    // The playable screen changes at every rainbow crossed, even between two equal stages; the
+    // world scrolling on behind a lost run is not played.
+    run.playable = gestion->quelsSols;
+    run.stages.push_back({Stages::instance->GetNom(gestion->GetQuelStageDeScreen(run.playable)), frame});
+  }
+  if (controller->gameOver && run.overFrame < 0) {
+    run.overFrame = frame;
+    // Only a death by contact breaks the character into its pieces.
+    const PersoScript* perso = controller->persoScript;
+    run.cause = perso && perso->persoMort && perso->persoMort->activeSelf() ? "contact" : "fall";
+  }
 }
 
 nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int width, int height) const {
@@ -56,7 +78,10 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     run["launchMode"] = r.launchMode;
     run["score"] = r.score;
     run["difficulty"] = r.difficulty;
-    run["end"] = {{"cause", "none"}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
+    nlohmann::ordered_json stages = nlohmann::ordered_json::array();
+    for (const Run::Stage& s : r.stages) stages.push_back({{"name", s.name}, {"frame", s.frame}});
+    run["stages"] = std::move(stages);
+    run["end"] = {{"cause", r.cause}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
     runs.push_back(std::move(run));
   }
   j["runs"] = std::move(runs);

@@ -34,6 +34,13 @@ class RunReport {
     int difficulty = 0;
     int lastFrame = 0;
     int overFrame = -1;
+    std::string cause = "none";
+    int playable = -1;  // world screen played last seen
+    struct Stage {
+      std::string name;
+      int frame = 0;
+    };
+    std::vector<Stage> stages;
   };
   std::vector<Run> runs_;
   bool bestScoreKnown_ = false;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/AllocCounter.h"
+#include "app/AutoPlayer.h"
 #include "app/RunReport.h"
 #include "app/SceneDump.h"
 #include "platform/AssetError.h"
@@ -55,9 +56,11 @@ int RunGame(const CommandLine& cl) {
     }
     engine.LoadSceneNow(first);
 
+    AutoPlayer autoPlayer;
     RunReport report(cl.frames > 0 ? cl.frames : 0);
     report.ObserveGame(engine.time.frameCount);
     while (!engine.quitRequested() && (cl.frames < 0 || engine.time.frameCount < cl.frames)) {
+      if (cl.autoplay) autoPlayer.BeforeFrame();
       const std::size_t before = HeapAllocations();
       engine.Frame();
       const std::size_t allocs = HeapAllocations() - before;

@@ -5,7 +5,9 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
+#include "character/PersoScript.h"
 #include "world/GestionScreensScript.h"
+#include "world/RainbowsScript.h"
 
 #include <charconv>
 
@@ -54,20 +56,51 @@ void GameController::OnFrame() {
 
 void GameController::SetGameStarted() {
   ++clickCounter;
-  if (clickCounter >= 2 && !gameStarted) gameStarted = true;
+  if (clickCounter >= 2 && !gameStarted) {
+    if (rainbows) rainbows->Recale();
+    gameStarted = true;
+  }
 }
 
 void GameController::AugmentSolsCount() {
   const int d = Variables::instance->difficulte;
   if (gameStarted) ++solsCount;
-  if (d >= 20) return;
+  if (d >= 20) {
+    if (rainbows) rainbows->Recale();
+    return;
+  }
   const int seuil = d <= 8 ? 11 - d : (d <= 14 ? 3 : 2);
-  if (solsCount >= seuil) solsCount = 0;
+  if (solsCount < seuil) return;
+  if (rainbows) rainbows->Recale();
+  solsCount = 0;
 }
+
+void GameController::ChargeNextStage(int quelScreen, int quelRainbow) {
+  const int stage = Variables::instance->GetStage();
+  if (gestionScreensScript) gestionScreensScript->ChargeNextStage(stage, quelScreen, quelRainbow);
+}
+
+void GameController::PrepareChangementStage() {
+  if (rainbows) rainbows->Recale();
+}
+
+int GameController::GetSurQuelScreen(float ouX) const { return rainbows ? rainbows->GetSurQuelScreen(ouX) : 0; }
+
+int GameController::GetQuelStage(int quelScreen) const {
+  return gestionScreensScript ? gestionScreensScript->GetQuelStageDeScreen(quelScreen) : 0;
+}
+
+int GameController::GetSurQuelStage(float ouX) const { return GetQuelStage(GetSurQuelScreen(ouX)); }
 
 void GameController::ChangePlayableStage(int quelRainbow) {
   if (gestionScreensScript) gestionScreensScript->ChangePlayableStage(quelRainbow);
+  if (!gameOver && gestionScreensScript) {
+    const int s = quelRainbow + 1 >= 4 ? 0 : quelRainbow + 1;
+    // The weapon follows the stage change too, once it exists.
+    if (persoScript) persoScript->SetStage(gestionScreensScript->GetQuelStage(), s);
+  }
   Variables::instance->AugmenteDifficulte();
+  // The music changes with the stage once the music player exists.
 }
 
 void GameController::SetGameOver() {

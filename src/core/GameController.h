@@ -41,9 +41,14 @@ class GameController final : public Behaviour {
   void SetGameStarted();
   /// One platform touched by the character; arms the next rainbow when the stage has lasted enough.
   void AugmentSolsCount();
+  void ChargeNextStage(int quelScreen, int quelRainbow);
   void ChangePlayableStage(int quelRainbow);
   void SetGameOver();
   void ChangeTextScore(int combien);
+  void PrepareChangementStage();
+  int GetSurQuelScreen(float ouX) const;
+  int GetQuelStage(int quelScreen) const;
+  int GetSurQuelStage(float ouX) const;
 
  private:
   void ShowScore(int combien);

@@ -10,4 +10,6 @@ class EnnemiContactMortScript final : public Behaviour {
   EnnemiScript* ennemiScript = nullptr;
 
   void OnCreate() override;
+  void OnTriggerEnter(Trigger2D& other) override;
+  void OnTriggerStay(Trigger2D& other) override;
 };

@@ -1,5 +1,6 @@
 #include "enemies/EnnemiScript.h"
 
+#include "enemies/EnnemisScript.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "world/GestionScreensScript.h"
@@ -23,3 +24,7 @@ int EnnemiScript::GetSortingOrder() const { return sr->sortingOrder; }
 void EnnemiScript::ChangeOrderLayer(int order) { sr->sortingOrder = order; }
 
 bool EnnemiScript::IsSameLayerOrder(int order) const { return sr->sortingOrder == order; }
+
+void EnnemiScript::PersoTouche(GameObject* perso) {
+  if (ennemisScript) ennemisScript->PersoTouche(quelEnnemi, perso);
+}

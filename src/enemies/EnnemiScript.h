@@ -3,6 +3,7 @@
 #include "platform/Behaviour.h"
 
 class EnnemisScript;
+class GameObject;
 class SpriteRenderer;
 struct Sprite;
 
@@ -20,4 +21,5 @@ class EnnemiScript final : public Behaviour {
   int GetSortingOrder() const;
   void ChangeOrderLayer(int order);
   bool IsSameLayerOrder(int order) const;
+  void PersoTouche(GameObject* perso);
 };

@@ -5,10 +5,13 @@
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
+#include "character/PersoScript.h"
+#include "core/GameController.h"
 #include "enemies/EnnemiScript.h"
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "world/RainbowsScript.h"
 
 namespace {
 constexpr float kFinCourse = 0.02f;
@@ -237,10 +240,39 @@ void EnnemisScript::Anime(int quel, bool allerRetour) {
     ennemiScripts[q]->ChangeImage(*marche[static_cast<std::size_t>(image)]);
 }
 
-int EnnemisScript::GetSurQuelScreen(float /*ouX*/) const {
-  // No rainbow crosses the view until the rainbows join the scene: the screen loaded last,
-  // world screen 0, is the one shown everywhere.
-  return 0;
+int EnnemisScript::GetSurQuelScreen(float ouX) const {
+  return RainbowsScript::instance ? RainbowsScript::instance->GetSurQuelScreen(ouX) : 0;
+}
+
+void EnnemisScript::PersoTouche(int quel, GameObject* perso) {
+  const auto q = static_cast<std::size_t>(quel);
+  GameController* controller = GameController::instance;
+  if (!persoScript || !controller) return;
+  GameObject* corps = vivant[q];
+  const bool vivantEtDangereux = corps->activeSelf() && corps->tag == "Ennemi";
+  if (!vivantEtDangereux) return;
+  const std::string& anim = Stages::instance->GetAnimType(quelStage[q]);
+  const float persoY = perso->transform.position().y;
+  if (persoScript->GetVelocityY() < 0.0f && vecPosition[q].y < persoY + 2.0f && anim != "surf" &&
+      anim != "ailes") {
+    if (controller->gameOver) return;
+    LancementMort(quel, "PersoEcrase");
+    persoScript->Ecrase();
+    return;
+  }
+  // A firing weapon kills the enemy ahead once the weapon exists.
+  if (controller->gameOver) return;
+  persoScript->LanceGameOverToucheEnnemi();
+  controller->SetGameOver();
+}
+
+void EnnemisScript::LancementMort(int quel, std::string_view /*mortType*/) {
+  const auto q = static_cast<std::size_t>(quel);
+  Variables::instance->AugmenteScore();
+  vivant[q]->tag = "PasEnnemi";
+  vivant[q]->SetActive(false);
+  mort[q]->SetActive(true);
+  // The death pieces, the blood and the splash take the death type once they exist.
 }
 
 void EnnemisScript::GestionVisibleOuPas(int quel) {

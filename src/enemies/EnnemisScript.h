@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Body2D;
@@ -67,6 +68,10 @@ class EnnemisScript final : public Behaviour {
   void GestionSurf(int quel);
   void GestionVisibleOuPas(int quel);
   void GestionLayerOrder(int quel);
+
+  /// The character touched a live enemy: a stamp from above kills it, any other touch ends the run.
+  void PersoTouche(int quel, GameObject* perso);
+  void LancementMort(int quel, std::string_view mortType);
 
  private:
   enum class Deplacement : std::uint8_t { Aucun, Classique, Surf };

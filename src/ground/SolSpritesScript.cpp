@@ -1,5 +1,6 @@
 #include "ground/SolSpritesScript.h"
 
+#include "character/PersoScript.h"
 #include "core/GameController.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
@@ -177,8 +178,13 @@ void SolSpritesScript::SetFlipp() {
 }
 
 void SolSpritesScript::OnFrame() {
-  // The shadow is the character's: with no character in the scene there is nothing to cast.
-  GestionPasOmbre();
+  const GameController* controller = GameController::instance;
+  if (persoScript && vecOmbreTaille.x > 0.0f && !(controller && controller->gameOver)) {
+    const Vec3 p = persoScript->GetPosition();
+    GestionOmbre({p.x, p.y});
+  } else {
+    GestionPasOmbre();
+  }
   if (Stages::instance->GetTailleAnimSol(quelStage) > 0) Animation();
 }
 

@@ -1,5 +1,8 @@
 #include "scenes/GameScene.h"
 
+#include "character/PersoMortScript.h"
+#include "character/PersoScript.h"
+#include "character/PoufScript.h"
 #include "core/GameController.h"
 #include "core/ObjectPooler.h"
 #include "core/SpritesScript.h"
@@ -9,14 +12,20 @@
 #include "ground/FondScript.h"
 #include "ground/MilieuScript.h"
 #include "ground/SolsScript.h"
+#include "platform/Body2D.h"
+#include "platform/BoxTrigger.h"
 #include "platform/Camera.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/UiImage.h"
 #include "scenes/WorldTemplates.h"
+#include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
+#include "world/RainbowsScript.h"
 
 #include <string>
 #include <vector>
@@ -80,7 +89,84 @@ void BuildScreen(GameObject* screens, int n, GestionScreensScript& gestion) {
   gestion.milieuScript[s] = AddCouche<MilieuScript>(screen, "Milieu", layer, n, kOrdreMilieu);
   auto* sols = GameObject::Create("Sols", screen)->AddComponent<SolsScript>();
   sols->ennemisScript = gestion.ennemisScript;
+  sols->persoScript = gestion.persoScript;
   gestion.solsScript[s] = sols;
+}
+
+// In front of every platform row, so the pieces fly over the whole world.
+constexpr int kOrdreMorceaux = 170;
+constexpr int kOrdreRainbow = 200;
+
+// The character: body and area on the object, one sprite per world screen, then its death pieces.
+PersoScript* BuildPerso() {
+  const Engine& engine = Engine::Get();
+  GameObject* perso = GameObject::Create("Perso");
+  perso->tag = "Perso";
+  perso->AddComponent<Body2D>(Body2D::Type::Dynamic);
+  // From the feet, 5 below the reference point, to the top of the head.
+  perso->AddComponent<BoxTrigger>(Vec2{3.0f, 10.5f})->SetOffset({0.0f, 0.25f});
+  for (std::size_t n = 0; n < GestionScreensScript::layers.size(); ++n) {
+    const std::string_view layer = GestionScreensScript::layers[n];
+    GameObject* child = GameObject::Create("Perso" + std::to_string(n), perso);
+    child->SetLayer(layer);
+    child->AddComponent<SpriteRenderer>()->SetSortingLayer(layer);
+  }
+  GameObject* mort = GameObject::Create("PersoMort", perso);
+  mort->SetLayer("ScreenAll");
+  for (const char* nom : {"Tete", "Torse", "Jambes"}) {
+    GameObject* morceau = GameObject::Create(nom, mort);
+    morceau->SetLayer("ScreenAll");
+    morceau->AddComponent<Body2D>(Body2D::Type::Dynamic);
+    morceau->AddComponent<BoxTrigger>(Vec2{3.0f, 2.0f});
+    auto* sr = morceau->AddComponent<SpriteRenderer>();
+    sr->SetSortingLayer("ScreenAll");
+    sr->sortingOrder = kOrdreMorceaux;
+    morceau->SetActive(false);
+  }
+  mort->AddComponent<PersoMortScript>();
+  auto* script = perso->AddComponent<PersoScript>();
+  GameObject* pouf = GameObject::Create("Pouf");
+  pouf->AddComponent<SpriteRenderer>(&engine.atlas.Get("pouf/pouf-0"));
+  pouf->AddComponent<PoufScript>();
+  script->pouf = pouf;
+  return script;
+}
+
+RainbowsScript* BuildRainbows(GestionScreensScript& gestion) {
+  const Engine& engine = Engine::Get();
+  GameObject* root = GameObject::Create("Rainbows");
+  root->SetLayer("ScreenAll");
+  for (int r = 0; r < RainbowsScript::combienRainbows; ++r) {
+    GameObject* rainbow = GameObject::Create("Rainbow" + std::to_string(r), root);
+    rainbow->tag = "Rainbow";
+    rainbow->SetLayer("ScreenAll");
+    // A thin line at the boundary: the character crosses it where the two stages meet.
+    rainbow->AddComponent<BoxTrigger>(Vec2{1.0f, 200.0f});
+    auto* sr = rainbow->AddComponent<SpriteRenderer>(&engine.atlas.Get("scene/rainbow"));
+    sr->SetSortingLayer("ScreenAll");
+    sr->sortingOrder = kOrdreRainbow;
+  }
+  auto* rainbows = root->AddComponent<RainbowsScript>();
+  rainbows->gestionScreensScript = &gestion;
+  for (std::size_t n = 0; n < gestion.screens.size(); ++n)
+    rainbows->cam[n] = gestion.screens[n]->GetChild(0)->GetComponent<CameraScreenScript>();
+  return rainbows;
+}
+
+// The interface area with the letterbox bars; the panels will join it.
+void BuildInterface() {
+  const Engine& engine = Engine::Get();
+  GameObject* ui = GameObject::Create("Interface");
+  ui->AddComponent<Canvas>()->viewHeight = Variables::instance->hauteurEcran;
+  GameObject* bandes = GameObject::Create("BandesNoires", ui);
+  for (int i = 0; i < 2; ++i) {
+    GameObject* bande = GameObject::Create("BandeNoire" + std::to_string(i), bandes);
+    auto* image = bande->AddComponent<UiImage>(&engine.atlas.Get("ui/bandeNoire"));
+    image->size = {1.0f, 1.0f};
+    image->color = Color{0.0f, 0.0f, 0.0f, 1.0f};
+    bande->SetActive(false);
+  }
+  bandes->AddComponent<BandesNoiresScript>();
 }
 
 }  // namespace
@@ -110,9 +196,16 @@ void BuildGameScene() {
   FillSpriteSheets(*GameObject::Create("Sprites")->AddComponent<SpritesScript>(), engine.atlas);
 
   auto* ennemis = GameObject::Create("Ennemis")->AddComponent<EnnemisScript>();
+  // Before the screen manager, which shows and hides the character's copies at its start-up.
+  PersoScript* perso = BuildPerso();
+  ennemis->persoScript = perso;
   GameObject* screens = GameObject::Create("Screens");
   auto* gestion = screens->AddComponent<GestionScreensScript>();
   gestion->ennemisScript = ennemis;
+  gestion->persoScript = perso;
   for (int n = 0; n < GestionScreensScript::combienScreens; ++n) BuildScreen(screens, n, *gestion);
   controller->gestionScreensScript = gestion;
+  controller->persoScript = perso;
+  controller->rainbows = BuildRainbows(*gestion);
+  BuildInterface();
 }

@@ -3,6 +3,8 @@
 #include "core/Singleton.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
+#include "character/PersoScript.h"
+#include "core/GameController.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/FondScript.h"
 #include "ground/MilieuScript.h"
@@ -12,6 +14,10 @@
 GestionScreensScript::~GestionScreensScript() {
   if (instance == this) instance = nullptr;
 }
+
+namespace {
+bool RunOver() { return GameController::instance && GameController::instance->gameOver; }
+}  // namespace
 
 void GestionScreensScript::OnCreate() { ClaimInstance(instance, this); }
 
@@ -37,18 +43,22 @@ void GestionScreensScript::ChargeNextStage(int quelStage, int quelScreen, int qu
   fondScript[s]->ChangeStage(quelStage);
   milieuScript[s]->ChangeStage(quelStage);
   solsScript[s]->ChargeNextStage(quelStage, GetPositionSolJusteDevantPerso(quelRainbow));
+  // The weapon loads the stage here too, once it exists.
+  if (persoScript && !RunOver()) persoScript->ChargeStage(quelScreen, quelStage);
 }
 
 void GestionScreensScript::ActiveScreen(int quelScreen) {
   const auto s = static_cast<std::size_t>(quelScreen);
   screens[s]->SetActive(true);
   solsScript[s]->RendVisible();
+  if (persoScript && !RunOver()) persoScript->Active(quelScreen);
 }
 
 void GestionScreensScript::DesactiveScreen(int quelScreen) {
   const auto s = static_cast<std::size_t>(quelScreen);
   screens[s]->SetActive(false);
   solsScript[s]->RendInvisible();
+  if (persoScript) persoScript->Desactive(quelScreen);
   if (ennemisScript) ennemisScript->DesactiveEnnemi(quelScreen);
 }
 

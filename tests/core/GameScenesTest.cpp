@@ -20,8 +20,8 @@ using coretest::CoreTest;
 using coretest::fs::path;
 
 // The game scene's own roots; the long-lived objects made by the launch scene come before them.
-const std::vector<std::string> kGameRoots = {"GameController", "ObjectPooler", "Sprites", "Ennemis",
-                                             "Screens"};
+const std::vector<std::string> kGameRoots = {"GameController", "ObjectPooler", "Sprites", "Ennemis", "Perso",
+                                             "Pouf",           "Screens",      "Rainbows", "Interface"};
 
 class GameScenesTest : public CoreTest {
  protected:

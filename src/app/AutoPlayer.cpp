@@ -1,0 +1,153 @@
+#include "app/AutoPlayer.h"
+
+#include "character/PersoScript.h"
+#include "core/GameController.h"
+#include "core/Stages.h"
+#include "enemies/EnnemisScript.h"
+#include "ground/SolsScript.h"
+#include "platform/GameObject.h"
+#include "world/GestionScreensScript.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+constexpr float kColonne = -39.5f;
+constexpr float kDessusSol = 8.0f;
+// How far before a platform's end a jump leaves: late for a gap, earlier for a step up, which
+// must be cleared by 5 units before the higher platform reaches the character.
+constexpr float kAvanceTrou = 2.0f;
+constexpr float kAvanceMarche = 6.0f;
+constexpr float kJointure = 0.5f;
+// Jumping this far from a walker clears its head on the way up, even when it walks towards the
+// character.
+constexpr float kSautEnnemi = 20.0f;
+constexpr float kVolBas = 19.0f;
+constexpr float kSurfHaut = 22.0f;
+constexpr float kSurfRegard = 30.0f;
+constexpr float kSurfDanger = 8.0f;
+
+PersoScript* Perso() { return GameController::instance ? GameController::instance->persoScript : nullptr; }
+}  // namespace
+
+void AutoPlayer::Appuie(bool tenir) {
+  PersoScript* perso = Perso();
+  if (tenir && !tenu_) perso->ClickButtonJump();
+  if (!tenir && tenu_) perso->ReleaseButtonJump();
+  tenu_ = tenir;
+}
+
+void AutoPlayer::BeforeFrame() {
+  GameController* controller = GameController::instance;
+  PersoScript* perso = Perso();
+  if (!controller || !perso || !GestionScreensScript::instance) return;
+  const std::uint64_t scene = controller->gameObject()->sequence();
+  if (scene != scene_) {
+    scene_ = scene;
+    frames_ = 0;
+    tenu_ = false;
+  }
+  ++frames_;
+  if (controller->gameOver) return;
+  // The intro and the ready prompt are not built yet: drop the character and start the run
+  // the way they will.
+  if (frames_ == kFramesAvantChute) perso->Active(-1.0f);
+  if (frames_ == kFramesAvantDepart) {
+    controller->SetGameStarted();
+    controller->SetGameStarted();
+  }
+  if (!controller->gameStarted) return;
+  const std::string& mode = Stages::instance->GetAnimType(perso->quelStage);
+  if (mode == "classique")
+    Classique();
+  else if (mode == "surf")
+    Surf();
+  else if (mode == "ailes")
+    Ailes();
+}
+
+void AutoPlayer::Classique() {
+  PersoScript& perso = *Perso();
+  // A press lasts one frame: the next jump needs a new one.
+  if (tenu_) {
+    Appuie(false);
+    return;
+  }
+  if (!perso.IsTouchingSol()) return;
+  const GestionScreensScript& gestion = *GestionScreensScript::instance;
+  if (EnnemiDevant(gestion.quelsSols, perso.GetPosition().y)) {
+    Appuie(true);
+    return;
+  }
+  const SolsScript& sols = *gestion.solsScript[static_cast<std::size_t>(gestion.quelsSols)];
+  const float demi = Stages::instance->GetTailleSol(perso.quelStage).x * 0.5f;
+  const float y = perso.GetPosition().y;
+  int sous = -1;
+  for (std::size_t i = 0; i < sols.sol.size(); ++i) {
+    const Vec3& p = sols.vecPosition[i];
+    if (sols.sol[i]->tag == "Sol" && std::fabs(p.y + kDessusSol - y) < 0.5f && p.x - demi <= kColonne &&
+        kColonne <= p.x + demi)
+      sous = static_cast<int>(i);
+  }
+  if (sous < 0) return;
+  const Vec3 ici = sols.vecPosition[static_cast<std::size_t>(sous)];
+  const float fin = ici.x + demi;
+  int suivant = -1;
+  float debutSuivant = 1e9f;
+  for (std::size_t i = 0; i < sols.sol.size(); ++i) {
+    const float debut = sols.vecPosition[i].x - demi;
+    if (static_cast<int>(i) != sous && sols.sol[i]->tag == "Sol" && debut >= fin - kJointure &&
+        debut < debutSuivant) {
+      debutSuivant = debut;
+      suivant = static_cast<int>(i);
+    }
+  }
+  const bool joint = suivant >= 0 && debutSuivant - fin < kJointure;
+  const float ySuivant = suivant >= 0 ? sols.vecPosition[static_cast<std::size_t>(suivant)].y : ici.y;
+  if (joint && ySuivant <= ici.y) return;
+  const float avance = joint ? kAvanceMarche : kAvanceTrou;
+  if (fin - kColonne < avance) Appuie(true);
+}
+
+bool AutoPlayer::EnnemiDevant(int ecran, float y) const {
+  const EnnemisScript* ennemis = EnnemisScript::instance;
+  if (!ennemis) return false;
+  for (std::size_t i = 0; i < ennemis->ennemis.size(); ++i) {
+    const GameObject* corps = ennemis->vivant[i];
+    if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != "Ennemi" ||
+        ennemis->quelScreen[i] != ecran)
+      continue;
+    const Vec2 p = ennemis->vecPosition[i];
+    if (p.x > kColonne && p.x < kColonne + kSautEnnemi && std::fabs(p.y - y) < 4.0f) return true;
+  }
+  return false;
+}
+
+void AutoPlayer::Ailes() {
+  PersoScript& perso = *Perso();
+  if (tenu_) {
+    Appuie(false);
+    return;
+  }
+  // Flying above the enemies' heads: they cannot be stamped on here.
+  if (perso.GetPosition().y < kVolBas && perso.GetVelocityY() <= 0.0f) Appuie(true);
+}
+
+void AutoPlayer::Surf() {
+  PersoScript& perso = *Perso();
+  const EnnemisScript* ennemis = EnnemisScript::instance;
+  const int ecran = GestionScreensScript::instance->quelsSols;
+  // Ride low, and climb over a rider ahead that is low too.
+  bool monte = false;
+  if (ennemis) {
+    for (std::size_t i = 0; i < ennemis->ennemis.size(); ++i) {
+      const GameObject* corps = ennemis->vivant[i];
+      if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != "Ennemi" ||
+          ennemis->quelScreen[i] != ecran)
+        continue;
+      const Vec2 p = ennemis->vecPosition[i];
+      if (p.x > kColonne - 6.0f && p.x < kColonne + kSurfRegard && p.y < kSurfDanger) monte = true;
+    }
+  }
+  Appuie(monte && perso.GetPosition().y < kSurfHaut);
+}
