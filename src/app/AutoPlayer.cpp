@@ -21,7 +21,7 @@ constexpr float kAvanceMarche = 6.0f;
 constexpr float kJointure = 0.5f;
 // Jumping this far from a walker clears its head on the way up, even when it walks towards the
 // character.
-constexpr float kSautEnnemi = 20.0f;
+constexpr float kSautEnnemi = 24.0f;
 constexpr float kVolBas = 19.0f;
 constexpr float kSurfHaut = 22.0f;
 constexpr float kSurfRegard = 30.0f;
@@ -118,7 +118,8 @@ bool AutoPlayer::EnnemiDevant(int ecran, float y) const {
         ennemis->quelScreen[i] != ecran)
       continue;
     const Vec2 p = ennemis->vecPosition[i];
-    if (p.x > kColonne && p.x < kColonne + kSautEnnemi && std::fabs(p.y - y) < 4.0f) return true;
+    // Walkers below count too: stepping down would land in front of them.
+    if (p.x > kColonne && p.x < kColonne + kSautEnnemi && p.y - y < 4.0f && p.y - y > -20.0f) return true;
   }
   return false;
 }

@@ -29,7 +29,6 @@ constexpr float kImpactTropBas = -30.0f;
 constexpr float kArret = -60.0f;
 constexpr float kDessusSol = 8.0f;
 constexpr float kAtterrissage = 5.0f;
-constexpr float kDecalageSprite = 4.5f;
 constexpr float kTempsImage = 0.085f;
 constexpr int kSaut_Image = 10;
 constexpr int kChute_Image = 20;
@@ -56,9 +55,9 @@ void PersoScript::OnCreate() {
 void PersoScript::OnStart() {
   for (int i = 0; i < combienScreens; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    GameObject* child = gameObject()->GetChild(i);
-    srPersos[s] = child->GetComponent<SpriteRenderer>();
-    child->transform.localPosition.y += kDecalageSprite;
+    // The sprites stay on the body's reference point: the art puts the feet 4 below it, on the
+    // platform's top when the character stands 8 above the platform.
+    srPersos[s] = gameObject()->GetChild(i)->GetComponent<SpriteRenderer>();
     tempsAnimPerso[s] = kTempsImage;
   }
   const Stages& stages = *Stages::instance;
@@ -141,6 +140,10 @@ void PersoScript::LancePouf() {
 }
 
 void PersoScript::OnFrame() {
+  // The Up arrow is the desktop's jump button.
+  const Input& input = Engine::Get().input;
+  if (input.GetKeyDown(Input::Key::Up)) ClickButtonJump();
+  if (input.GetKeyUp(Input::Key::Up)) ReleaseButtonJump();
   vecPosition = transform().position();
   const Vec2 v = rb2d->velocity();
   vec2velocity = {v.x, v.y, 0.0f};

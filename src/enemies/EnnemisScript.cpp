@@ -7,6 +7,8 @@
 #include "core/Variables.h"
 #include "character/PersoScript.h"
 #include "core/GameController.h"
+#include "effects/EnnemiMortScript.h"
+#include "effects/GestionBloodScript.h"
 #include "enemies/EnnemiScript.h"
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
@@ -50,6 +52,7 @@ void EnnemisScript::OnStart() {
   tempsAnim.assign(n, 0.085f);
   tempsPasseeAnim.assign(n, 0.0);
   mort.assign(n, nullptr);
+  ennemiMortScripts.assign(n, nullptr);
   for (std::size_t i = 0; i < n; ++i) {
     GameObject* g = ObjectPooler::instance->GetPooledObject("Ennemi");
     g->SetParent(gameObject());
@@ -59,6 +62,7 @@ void EnnemisScript::OnStart() {
     vivant[i] = g->GetChild(0);
     rb2d[i] = vivant[i]->GetComponent<Body2D>();
     mort[i] = g->GetChild(1);
+    ennemiMortScripts[i] = mort[i]->GetComponent<EnnemiMortScript>();
   }
   for (GameObject* g : ennemis) g->SetActive(false);
 
@@ -266,13 +270,18 @@ void EnnemisScript::PersoTouche(int quel, GameObject* perso) {
   controller->SetGameOver();
 }
 
-void EnnemisScript::LancementMort(int quel, std::string_view /*mortType*/) {
+void EnnemisScript::LancementMort(int quel, std::string_view mortType) {
   const auto q = static_cast<std::size_t>(quel);
   Variables::instance->AugmenteScore();
   vivant[q]->tag = "PasEnnemi";
   vivant[q]->SetActive(false);
   mort[q]->SetActive(true);
-  // The death pieces, the blood and the splash take the death type once they exist.
+  if (ennemiMortScripts[q])
+    ennemiMortScripts[q]->Active(this, quel, quelStage[q], vecPosition[q], quat[q], mortType);
+  if (gestionBloodScript)
+    gestionBloodScript->Active(vecPosition[q], quelScreen[q], quelStage[q], ennemiScripts[q]->GetSortingOrder(),
+                               mortType);
+  // The splash sound joins once the sounds player exists.
 }
 
 void EnnemisScript::GestionVisibleOuPas(int quel) {

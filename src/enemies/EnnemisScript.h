@@ -9,6 +9,7 @@
 #include <vector>
 
 class Body2D;
+class EnnemiMortScript;
 class EnnemiScript;
 class GameObject;
 class GestionBloodScript;
@@ -45,6 +46,7 @@ class EnnemisScript final : public Behaviour {
   std::vector<float> tempsAnim;
   std::vector<double> tempsPasseeAnim;
   std::vector<GameObject*> mort;
+  std::vector<EnnemiMortScript*> ennemiMortScripts;
   ProjectilesScript* projectilesScript = nullptr;
   GestionBloodScript* gestionBloodScript = nullptr;
   PersoScript* persoScript = nullptr;

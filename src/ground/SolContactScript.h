@@ -10,4 +10,5 @@ class SolContactScript final : public Behaviour {
   GestionBloodScript* gestionBloodScript = nullptr;
 
   void Active(GestionBloodScript* gestionBloodScri);
+  void OnTriggerEnter(Trigger2D& other) override;
 };

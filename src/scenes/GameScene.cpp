@@ -8,6 +8,9 @@
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
+#include "effects/EclatsScript.h"
+#include "effects/GestionBloodScript.h"
+#include "effects/ImpactsScript.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/FondScript.h"
 #include "ground/MilieuScript.h"
@@ -21,6 +24,7 @@
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
+#include "scenes/EffectTemplates.h"
 #include "scenes/WorldTemplates.h"
 #include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
@@ -207,5 +211,21 @@ void BuildGameScene() {
   controller->gestionScreensScript = gestion;
   controller->persoScript = perso;
   controller->rainbows = BuildRainbows(*gestion);
+
+  // --- Hit effects: impacts, shards, blood and the enemies' death pieces ---
+  for (ObjectPoolItem& item : pooler->itemsToPool)
+    if (item.objectToPool.name == "Ennemi") item.objectToPool = EnnemiAvecMortTemplate(std::move(item.objectToPool));
+  pooler->itemsToPool.push_back(ObjectPoolItem{ImpactTemplate(), ImpactsScript::combienImpacts, true});
+  pooler->itemsToPool.push_back(ObjectPoolItem{EclatTemplate(), EclatsScript::combienEclats, true});
+  pooler->itemsToPool.push_back(ObjectPoolItem{BloodTemplate(), GestionBloodScript::combienBlood, true});
+  auto* eclats = GameObject::Create("Eclats")->AddComponent<EclatsScript>();
+  auto* impacts = GameObject::Create("Impacts")->AddComponent<ImpactsScript>();
+  impacts->eclatsScript = eclats;
+  auto* blood = GameObject::Create("GestionBlood")->AddComponent<GestionBloodScript>();
+  blood->gestionScreensScript = gestion;
+  ennemis->gestionBloodScript = blood;
+  for (SolsScript* sols : gestion->solsScript) sols->gestionBloodScript = blood;
+  // --- end of hit effects ---
+
   BuildInterface();
 }
