@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "platform/Engine.h"
+
 #include <stdlib.h>
 
 #include <stdexcept>
@@ -26,6 +28,15 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+EngineConfig GameConfig(const TempFolder& temp, std::uint64_t seed) {
+  EngineConfig c;
+  c.render = false;
+  c.seed = seed;
+  c.dataDir = temp / "data";
+  c.assetsDir = DB_ASSETS_DIR;
+  return c;
 }
 
 }  // namespace bench

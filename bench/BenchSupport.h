@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 /// Calls to malloc, calloc, realloc and the aligned forms since the process began, from any
 /// library. Unlike HeapAllocations() it also sees what SDL and Box2D allocate in C.
 std::size_t MallocCalls();
+
+struct EngineConfig;
 
 namespace bench {
 
@@ -23,5 +26,8 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+/// The game headless and undrawn, with the cooked atlas and its data folder inside temp.
+EngineConfig GameConfig(const TempFolder& temp, std::uint64_t seed = 7);
 
 }  // namespace bench

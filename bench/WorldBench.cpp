@@ -20,12 +20,7 @@ constexpr int kWarmupFrames = 240;
 
 void BM_WorldFrame(benchmark::State& state) {
   bench::TempFolder temp;
-  EngineConfig c;
-  c.render = false;
-  c.seed = 7;
-  c.dataDir = temp / "data";
-  c.assetsDir = DB_ASSETS_DIR;
-  Engine engine(c);
+  Engine engine(bench::GameConfig(temp));
   RegisterScenes(engine);
   engine.settings.Override("ecranUILancement=GameOver");
   engine.settings.Override("testStage=" + std::to_string(state.range(0)));

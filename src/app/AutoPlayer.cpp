@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "world/GestionScreensScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,11 +24,27 @@ constexpr float kJointure = 0.5f;
 // character.
 constexpr float kSautEnnemi = 24.0f;
 constexpr float kVolBas = 19.0f;
-constexpr float kSurfHaut = 22.0f;
+constexpr float kSurfHaut = 28.0f;
 constexpr float kSurfRegard = 30.0f;
-constexpr float kSurfDanger = 8.0f;
+// Rider heights that miss a character at the bottom (-9) or at the top (28) of the water.
+constexpr float kSurfLibreBas = 1.0f;
+constexpr float kSurfLibreHaut = 16.5f;
 
 PersoScript* Perso() { return GameController::instance ? GameController::instance->persoScript : nullptr; }
+
+// Whether a live enemy of world screen ecran stands where ici says.
+template <class Ici>
+bool EnnemiVivant(int ecran, Ici ici) {
+  const EnnemisScript* ennemis = EnnemisScript::instance;
+  if (!ennemis) return false;
+  for (std::size_t i = 0; i < ennemis->ennemis.size(); ++i) {
+    const GameObject* corps = ennemis->vivant[i];
+    if (ennemis->ennemis[i]->activeSelf() && corps->activeSelf() && corps->tag == "Ennemi" &&
+        ennemis->quelScreen[i] == ecran && ici(ennemis->vecPosition[i]))
+      return true;
+  }
+  return false;
+}
 }  // namespace
 
 void AutoPlayer::Appuie(bool tenir) {
@@ -110,18 +127,10 @@ void AutoPlayer::Classique() {
 }
 
 bool AutoPlayer::EnnemiDevant(int ecran, float y) const {
-  const EnnemisScript* ennemis = EnnemisScript::instance;
-  if (!ennemis) return false;
-  for (std::size_t i = 0; i < ennemis->ennemis.size(); ++i) {
-    const GameObject* corps = ennemis->vivant[i];
-    if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != "Ennemi" ||
-        ennemis->quelScreen[i] != ecran)
-      continue;
-    const Vec2 p = ennemis->vecPosition[i];
-    // Walkers below count too: stepping down would land in front of them.
-    if (p.x > kColonne && p.x < kColonne + kSautEnnemi && p.y - y < 4.0f && p.y - y > -20.0f) return true;
-  }
-  return false;
+  // Walkers below count too: stepping down would land in front of them.
+  return EnnemiVivant(ecran, [y](Vec2 p) {
+    return p.x > kColonne && p.x < kColonne + kSautEnnemi && p.y - y < 4.0f && p.y - y > -20.0f;
+  });
 }
 
 void AutoPlayer::Ailes() {
@@ -135,20 +144,31 @@ void AutoPlayer::Ailes() {
 }
 
 void AutoPlayer::Surf() {
-  PersoScript& perso = *Perso();
+  // Ride low by default; for the nearest rider ahead, take the end of the water it cannot reach
+  // by the time it gets here: it bobs at 10 units a second between -5 and 21.
   const EnnemisScript* ennemis = EnnemisScript::instance;
   const int ecran = GestionScreensScript::instance->quelsSols;
-  // Ride low, and climb over a rider ahead that is low too.
-  bool monte = false;
-  if (ennemis) {
-    for (std::size_t i = 0; i < ennemis->ennemis.size(); ++i) {
-      const GameObject* corps = ennemis->vivant[i];
-      if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != "Ennemi" ||
-          ennemis->quelScreen[i] != ecran)
-        continue;
-      const Vec2 p = ennemis->vecPosition[i];
-      if (p.x > kColonne - 6.0f && p.x < kColonne + kSurfRegard && p.y < kSurfDanger) monte = true;
-    }
+  float plusPres = kSurfRegard;
+  bool monte = tenu_;
+  bool vu = false;
+  for (std::size_t i = 0; ennemis && i < ennemis->ennemis.size(); ++i) {
+    const GameObject* corps = ennemis->vivant[i];
+    const Vec2 p = ennemis->vecPosition[i];
+    if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != "Ennemi" ||
+        ennemis->quelScreen[i] != ecran || p.x < kColonne - 6.0f || p.x - kColonne >= plusPres)
+      continue;
+    plusPres = p.x - kColonne;
+    vu = true;
+    const float t = std::max(plusPres, 0.0f) / 48.0f;
+    const float bas = std::max(p.y - 10.0f * t, -5.0f);
+    const float haut = std::min(p.y + 10.0f * t, 21.0f);
+    if (bas > kSurfLibreBas)
+      monte = false;
+    else if (haut < kSurfLibreHaut)
+      monte = true;
+    else
+      monte = ennemis->sens[i] == "bas";
   }
-  Appuie(monte && perso.GetPosition().y < kSurfHaut);
+  if (!vu) monte = false;
+  Appuie(monte && Perso()->GetPosition().y < kSurfHaut);
 }

@@ -21,7 +21,9 @@ int OrdreEclat(float y) {
   return 165;
 }
 
-int SurQuelScreen(float x) { return GameController::instance ? GameController::instance->GetSurQuelScreen(x) : 0; }
+int SurQuelScreen(float x) {
+  return GameController::instance ? GameController::instance->GetSurQuelScreen(x) : 0;
+}
 }  // namespace
 
 EclatsScript::~EclatsScript() {
@@ -56,7 +58,8 @@ void EclatsScript::Active(std::string_view type, Vec2 vecPosition) {
   Random& r = Engine::Get().random;
   if (type == "laser" || type == "laserSquid") {
     GereLayerOrder(quelEclat, vecPosition);
-    const float vy = r.Range(0, 2) == 0 ? static_cast<float>(r.Range(-80, -49)) : static_cast<float>(r.Range(50, 81));
+    const float vy =
+        r.Range(0, 2) == 0 ? static_cast<float>(r.Range(-80, -49)) : static_cast<float>(r.Range(50, 81));
     vecVelocity[q] = {static_cast<float>(r.Range(-80, 11)), vy};
     if (r.Range(0, 2) == 0)
       color[q] = kBlanc;

@@ -37,7 +37,8 @@ class EnnemiMortScript final : public Behaviour {
   /// Hides the death object, so it must be alive when the enemy copy is first shown.
   void OnCreate() override;
 
-  void Active(EnnemisScript* ennemisScri, int quelEnn, int quelSta, Vec2 vecPos, Vec3 quat, std::string_view mortTy);
+  void Active(EnnemisScript* ennemisScri, int quelEnn, int quelSta, Vec2 vecPos, Vec3 quat,
+              std::string_view mortTy);
   void MiseEnPlaceClassique(Vec2 vecPos);
   void MiseEnPlaceSurf(Vec2 vecPos);
   void Velocity(int quel);

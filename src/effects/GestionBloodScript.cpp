@@ -83,7 +83,8 @@ void GestionBloodScript::ActivePersoMort(Vec2 vecPos, int quelScree, int quelSta
   Active(vecPos, quelScree, quelSta, sortingOrder, mortType);
 }
 
-Routine GestionBloodScript::BloodDifferer(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, Mort mort) {
+Routine GestionBloodScript::BloodDifferer(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder,
+                                          Mort mort) {
   // The count is shared: overlapping bursts all stop once it is reached.
   while (combienFoisBlood < kVolleesParBurst) {
     co_await Wait{kVolleeTemps};
@@ -195,14 +196,16 @@ void GestionBloodScript::ToucheSol(const GameObject* blood, const GameObject* so
   const GameController* controller = GameController::instance;
   const int stageIci = controller ? controller->GetSurQuelStage(p.x) : 0;
   const int screenIci = controller ? controller->GetSurQuelScreen(p.x) : 0;
-  if (Stages::instance->GetAnimType(stageIci) == "surf" || SurScreenAll(quiToucheSol) || screenIci != quelScreen[q])
+  if (Stages::instance->GetAnimType(stageIci) == "surf" || SurScreenAll(quiToucheSol) ||
+      screenIci != quelScreen[q])
     return;
   if (!gestionScreensScript) return;
   solPosition = gestionScreensScript->GetVecPositionDeSol(quelScreen[q], sol);
   const float ligne = solPosition.y + 4.0f;
   const float demi = Stages::instance->GetTailleSol(quelStage[q]).x / 2.0f;
   if (!(p.x > solPosition.x - demi + 2.0f && p.x < solPosition.x + demi - 2.0f)) return;
-  const bool niveau = (p.y > 1.0f && p.y < 5.0f && ligne == 3.0f) || (p.y > -7.0f && p.y < -3.0f && ligne == -5.0f) ||
+  const bool niveau = (p.y > 1.0f && p.y < 5.0f && ligne == 3.0f) ||
+                      (p.y > -7.0f && p.y < -3.0f && ligne == -5.0f) ||
                       (p.y > -15.0f && p.y < -11.0f && ligne == -13.0f);
   if (!niveau) return;
   Random& r = Engine::Get().random;

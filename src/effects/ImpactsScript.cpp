@@ -37,8 +37,8 @@ constexpr Anime kAnimations[] = {
     {"petitPloufLave", "petitPlouf", 4, 0.05f, kDecalagePlouf, kLave},
 };
 // Families and their frame counts as the impact sheet holds them.
-constexpr std::pair<std::string_view, int> kFamilles[] = {{"bullet", 2},   {"laser", 2},     {"laserSquid", 2},
-                                                          {"fumee", 5},    {"grosPlouf", 7}, {"petitPlouf", 4}};
+constexpr std::pair<std::string_view, int> kFamilles[] = {{"bullet", 2}, {"laser", 2},     {"laserSquid", 2},
+                                                          {"fumee", 5},  {"grosPlouf", 7}, {"petitPlouf", 4}};
 
 int OrdreImpact(float y) {
   if (y >= 3.0f) return 40;
@@ -47,8 +47,12 @@ int OrdreImpact(float y) {
   return 175;
 }
 
-int SurQuelScreen(float x) { return GameController::instance ? GameController::instance->GetSurQuelScreen(x) : 0; }
-int SurQuelStage(float x) { return GameController::instance ? GameController::instance->GetSurQuelStage(x) : 0; }
+int SurQuelScreen(float x) {
+  return GameController::instance ? GameController::instance->GetSurQuelScreen(x) : 0;
+}
+int SurQuelStage(float x) {
+  return GameController::instance ? GameController::instance->GetSurQuelStage(x) : 0;
+}
 }  // namespace
 
 ImpactsScript::~ImpactsScript() {
@@ -63,7 +67,8 @@ void ImpactsScript::OnStart() {
   familles_.clear();
   for (const auto& [nom, n] : kFamilles) {
     Famille f{nom, {}};
-    for (int i = 0; i < n; ++i) f.images.push_back(&catalogue.GetSpriteImpact(std::string(nom) + "-" + std::to_string(i)));
+    for (int i = 0; i < n; ++i)
+      f.images.push_back(&catalogue.GetSpriteImpact(std::string(nom) + "-" + std::to_string(i)));
     familles_.push_back(std::move(f));
   }
   for (std::size_t i = 0; i < impacts.size(); ++i) {
@@ -148,8 +153,8 @@ void ImpactsScript::OnFrame() {
     const auto q = static_cast<std::size_t>(i);
     if (!impacts[q]->activeSelf()) continue;
     vecPosition[q].x -= d;
-    impacts[q]->transform.SetPosition(
-        Vec3{vecPosition[q].x + vecCorrectionPosition[q].x, vecPosition[q].y + vecCorrectionPosition[q].y, 0.0f});
+    impacts[q]->transform.SetPosition(Vec3{vecPosition[q].x + vecCorrectionPosition[q].x,
+                                           vecPosition[q].y + vecCorrectionPosition[q].y, 0.0f});
     Animation(i);
   }
 }
@@ -161,7 +166,8 @@ void ImpactsScript::Animation(int quel) {
   if (time.timeScale <= 0.0f || time.realtime - tempsPasseeAnim[q] < tempsAnim[q] / time.timeScale) return;
   tempsPasseeAnim[q] = time.realtime;
   // The flash holds its first frame briefly and its second longer; the squid's beam flickers evenly.
-  if (impactType[q] == "bullet" || (impactType[q] == "laser" && tempsAnim[q] == 0.015f)) tempsAnim[q] = 0.035f;
+  if (impactType[q] == "bullet" || (impactType[q] == "laser" && tempsAnim[q] == 0.015f))
+    tempsAnim[q] = 0.035f;
   if (++quelleImageJoue[q] >= tailleAnim[q]) {
     Desactive(quel);
     return;

@@ -279,8 +279,8 @@ void EnnemisScript::LancementMort(int quel, std::string_view mortType) {
   if (ennemiMortScripts[q])
     ennemiMortScripts[q]->Active(this, quel, quelStage[q], vecPosition[q], quat[q], mortType);
   if (gestionBloodScript)
-    gestionBloodScript->Active(vecPosition[q], quelScreen[q], quelStage[q], ennemiScripts[q]->GetSortingOrder(),
-                               mortType);
+    gestionBloodScript->Active(vecPosition[q], quelScreen[q], quelStage[q],
+                               ennemiScripts[q]->GetSortingOrder(), mortType);
   // The splash sound joins once the sounds player exists.
 }
 

@@ -1,5 +1,6 @@
 #include "ground/SolsScript.h"
 
+#include "character/PersoScript.h"
 #include "core/GameController.h"
 #include "core/ObjectPooler.h"
 #include "core/Stages.h"
@@ -220,6 +221,8 @@ bool SolsScript::DesactiveAncienSolPourSurf() {
   for (std::size_t i = 0; i < sol.size(); ++i) {
     const Vec3 p = vecPosition[i];
     if (p.x <= c - kPieds || p.x >= c + kPieds || p.y <= -16.0f) continue;
+    // The character loses this ground under its feet; whether it falls is its own decision.
+    if (persoScript && persoScript->combienContactsSols > 0) persoScript->RemoveOneContactSol();
     SetTag(static_cast<int>(i), "PasSol");
     libere = true;
   }

@@ -402,6 +402,9 @@ void Engine::Frame() {
   time.deltaTime = time.unscaledDeltaTime * time.timeScale;
   time.sceneTime += time.deltaTime;
   time.unscaledSceneTime += time.unscaledDeltaTime;
+  // A wait started during this frame counts from this frame's time, not the last one's.
+  routines.sceneTime = time.sceneTime;
+  routines.unscaledTime = time.unscaledSceneTime;
 
   PollPlatformEvents();
   input.BeginFrame();

@@ -40,7 +40,8 @@ Template BloodTemplate() {
   return {"Blood", [](GameObject& root) {
             root.tag = "Blood";
             root.AddComponent<Body2D>(Body2D::Type::Dynamic)->SetConstraints(Body2D::FreezeRotation);
-            root.AddComponent<BoxTrigger>(Vec2{0.5f, 0.5f});
+            // Small: drops of one burst that overlap are contacts the physics has to track.
+            root.AddComponent<BoxTrigger>(Vec2{0.2f, 0.2f});
             root.AddComponent<SpriteRenderer>(&Engine::Get().atlas.Get("blood/blood-0"));
           }};
 }

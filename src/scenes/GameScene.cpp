@@ -214,7 +214,8 @@ void BuildGameScene() {
 
   // --- Hit effects: impacts, shards, blood and the enemies' death pieces ---
   for (ObjectPoolItem& item : pooler->itemsToPool)
-    if (item.objectToPool.name == "Ennemi") item.objectToPool = EnnemiAvecMortTemplate(std::move(item.objectToPool));
+    if (item.objectToPool.name == "Ennemi")
+      item.objectToPool = EnnemiAvecMortTemplate(std::move(item.objectToPool));
   pooler->itemsToPool.push_back(ObjectPoolItem{ImpactTemplate(), ImpactsScript::combienImpacts, true});
   pooler->itemsToPool.push_back(ObjectPoolItem{EclatTemplate(), EclatsScript::combienEclats, true});
   pooler->itemsToPool.push_back(ObjectPoolItem{BloodTemplate(), GestionBloodScript::combienBlood, true});

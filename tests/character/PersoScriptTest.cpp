@@ -293,6 +293,24 @@ TEST_F(PersoTest, FallingOntoAWalkerStampsItAndAnyOtherTouchEndsTheRunByContact)
   }
 }
 
+TEST_F(PersoTest, AStampStopsTheFallAndLeavesThePlatformItStoodOn) {
+  Demarre();
+  Lache(5.0f);
+  ASSERT_GT(FramesJusquAuSol(), 0);
+  ASSERT_EQ(body().type(), Body2D::Type::Kinematic);
+  perso().Ecrase();
+  EXPECT_EQ(perso().combienContactsSols, 0);
+  EXPECT_EQ(body().type(), Body2D::Type::Dynamic);
+  EXPECT_EQ(perso().quelleImageJouePerso[0], 10);
+  // Falling with no press: only the fall stops.
+  Lache(20.0f);
+  Vitesse(-50.0f);
+  Frames(1);
+  perso().Ecrase();
+  EXPECT_FLOAT_EQ(Vy(), 0.0f);
+  EXPECT_EQ(body().type(), Body2D::Type::Dynamic);
+}
+
 TEST_F(PersoTest, TheDeathPiecesLeaveWithTheCharactersVelocityAndTheirOwnKick) {
   StartGame({"timeSpeed=0"});
   PersoMortScript& mort = *perso().persoMortScript;

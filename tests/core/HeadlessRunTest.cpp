@@ -1,6 +1,8 @@
 #include "CoreFixture.h"
 
+#include "app/AutoPlayer.h"
 #include "app/RunReport.h"
+#include "character/PersoScript.h"
 #include "scenes/SceneList.h"
 
 #include <nlohmann/json.hpp>
@@ -87,6 +89,64 @@ TEST_F(HeadlessRunTest, EachLoadOfTheGameSceneIsOneRunOfTheReport) {
   EXPECT_EQ(second.at("score"), 120);
   EXPECT_EQ(second.at("difficulty"), 3);
   EXPECT_EQ(second.at("end").at("frame"), 16) << "a lost run ends on the first frame that shows the loss";
+}
+
+TEST_F(HeadlessRunTest, TheReportListsEveryStagePlayedInOrderAndHowTheRunEnded) {
+  Open(1280, 720, DB_ASSETS_DIR);
+  RegisterScenes(engine());
+  engine().random.Seed(1);
+  RunReport report(0);
+  AutoPlayer joueur;
+  engine().LoadSceneNow("LaunchScene");
+  report.ObserveGame(0);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      joueur.BeforeFrame();
+      engine().Frame();
+      report.ObserveGame(engine().time.frameCount);
+    }
+  };
+  frames(1500);
+  // Whatever the built-in player managed, the run ends by a fall: dropped below the platforms.
+  if (!GameController::instance->gameOver) GameController::instance->persoScript->Active(-20.0f);
+  frames(2);
+  Variables::instance->ChangeEcran("Restart");
+  engine().LoadScene("GameScene");
+  frames(40);
+  // Touched by an enemy, as the enemy squad ends a run.
+  GameController::instance->persoScript->LanceGameOverToucheEnnemi();
+  GameController::instance->SetGameOver();
+  frames(3);
+  const nlohmann::ordered_json j = report.ToJson(engine().time.frameCount, 1, 1280, 720);
+  ASSERT_EQ(j.at("runs").size(), 2u);
+  const auto& run = j["runs"][0];
+  const auto& stages = run.at("stages");
+  ASSERT_GE(stages.size(), 3u) << run.dump();
+  EXPECT_EQ(stages[0].at("name"), "intro");
+  // Drawn at difficulty 0 and 1 from the easy stages, at 2 and 3 from those up to difficulty 1.
+  const Stages& table = *Stages::instance;
+  auto difficulte = [&](const std::string& nom) {
+    for (int s = 0; s < table.GetCombien(); ++s)
+      if (table.GetNom(s) == nom) return table.GetDifficulte(s);
+    return -1;
+  };
+  for (std::size_t i = 1; i < stages.size(); ++i) {
+    EXPECT_GT(stages[i].at("frame").get<int>(), stages[i - 1].at("frame").get<int>()) << i;
+    const int d = difficulte(stages[i].at("name").get<std::string>());
+    EXPECT_GE(d, 0) << run.dump();
+    if (i <= 2) {
+      EXPECT_EQ(d, 0) << run.dump();
+    } else if (i <= 4) {
+      EXPECT_LE(d, 1) << run.dump();
+    }
+  }
+  EXPECT_EQ(run.at("end").at("cause"), "fall");
+  EXPECT_GE(run.at("end").at("frame").get<int>(), stages.back().at("frame").get<int>());
+  const auto& second = j["runs"][1];
+  ASSERT_EQ(second.at("stages").size(), 1u);
+  EXPECT_EQ(second["stages"][0].at("name"), "intro");
+  EXPECT_EQ(second["stages"][0].at("frame"), 1503);
+  EXPECT_EQ(second.at("end").at("cause"), "contact");
 }
 
 }  // namespace

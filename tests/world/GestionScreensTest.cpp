@@ -1,25 +1,11 @@
 #include "WorldFixture.h"
 
-#include "platform/Camera.h"
-#include "world/CameraScreenScript.h"
-
 namespace {
 
 using worldtest::WorldTest;
 using V = std::vector<float>;
 
-class GestionScreensTest : public WorldTest {
- protected:
-  Camera& Cam(int screen) {
-    return *gestion().screens[static_cast<std::size_t>(screen)]->GetChild(0)->GetComponent<Camera>();
-  }
-  CameraScreenScript& CamScript(int screen) {
-    return *gestion()
-                .screens[static_cast<std::size_t>(screen)]
-                ->GetChild(0)
-                ->GetComponent<CameraScreenScript>();
-  }
-};
+using GestionScreensTest = WorldTest;
 
 TEST_F(GestionScreensTest, APlayStartLaysTheIntroOnScreenZeroAndHidesTheOtherScreens) {
   // Time stands still, so the positions are those of the start-up itself.

@@ -1,8 +1,6 @@
 #include "WorldFixture.h"
 
 #include "character/PersoScript.h"
-#include "platform/Camera.h"
-#include "world/CameraScreenScript.h"
 #include "world/RainbowsScript.h"
 
 #include <cmath>
@@ -14,15 +12,6 @@ using worldtest::WorldTest;
 class RainbowsTest : public WorldTest {
  protected:
   RainbowsScript& rainbows() { return *RainbowsScript::instance; }
-  Camera& Cam(int screen) {
-    return *gestion().screens[static_cast<std::size_t>(screen)]->GetChild(0)->GetComponent<Camera>();
-  }
-  CameraScreenScript& CamScript(int screen) {
-    return *gestion()
-                .screens[static_cast<std::size_t>(screen)]
-                ->GetChild(0)
-                ->GetComponent<CameraScreenScript>();
-  }
   float X(int r) { return rainbows().vecPosition[static_cast<std::size_t>(r)].x; }
   void SetX(int r, float x) {
     rainbows().vecPosition[static_cast<std::size_t>(r)].x = x;

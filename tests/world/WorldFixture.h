@@ -3,8 +3,10 @@
 #include "core/CoreFixture.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/SolsScript.h"
+#include "platform/Camera.h"
 #include "platform/SpriteRenderer.h"
 #include "scenes/SceneList.h"
+#include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
 
 #include <string>
@@ -33,6 +35,10 @@ class WorldTest : public coretest::CoreTest {
   EnnemisScript& ennemis() { return *EnnemisScript::instance; }
   Variables& variables() { return *Variables::instance; }
   GameController& controller() { return *GameController::instance; }
+  Camera& Cam(int screen) { return *CamScript(screen).gameObject()->GetComponent<Camera>(); }
+  CameraScreenScript& CamScript(int screen) {
+    return *gestion().screens[static_cast<std::size_t>(screen)]->GetChild(0)->GetComponent<CameraScreenScript>();
+  }
 
   std::vector<float> Xs(int screen) {
     std::vector<float> xs;
