@@ -169,7 +169,12 @@ void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float
   const float py = s.flipY ? 1.0f - sp->pivotY : sp->pivotY;
   const float sx = vpW * 0.5f + (p.x - camPos.x) * ppu;
   const float sy = vpH * 0.5f - (p.y - camPos.y) * ppu;
-  const SDL_FRect dst{sx - px * w, sy - (1.0f - py) * h, w, h};
+  // Edges snap to whole pixels, each from its own world position, so tiles that meet in the
+  // world meet on screen without a hairline between them.
+  const float left = std::round(sx - px * w), right = std::round(sx + (1.0f - px) * w);
+  const float top = std::round(sy - (1.0f - py) * h), bottom = std::round(sy + py * h);
+  const SDL_FRect dst{left, top, right - left, bottom - top};
+  if (dst.w <= 0.0f || dst.h <= 0.0f) return;
   const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
   Tint(sp->texture, s.color);
   float angle = t.angle();
