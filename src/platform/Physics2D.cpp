@@ -46,10 +46,13 @@ struct Physics2D::Listener : b2ContactListener {
   }
 };
 
-// Two areas meet only when at least one of them rides a body.
+// Two areas meet only when at least one of them rides a body, and never within one group.
 struct Physics2D::Filter : b2ContactFilter {
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-    return AreaOf(a)->hasBody() || AreaOf(b)->hasBody();
+    const Trigger2D* ta = AreaOf(a);
+    const Trigger2D* tb = AreaOf(b);
+    if (ta->group != 0 && ta->group == tb->group) return false;
+    return ta->hasBody() || tb->hasBody();
   }
 };
 

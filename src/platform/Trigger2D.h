@@ -16,6 +16,8 @@ class Trigger2D : public Component {
   Vec2 offset() const { return offset_; }
   void SetOffset(Vec2 o);
   bool hasBody() const { return rider_ != nullptr; }
+  /// Areas of one non-zero group never meet each other (a spray of drops among itself).
+  int group = 0;
   b2Fixture* fixture() const { return fixture_; }
   /// Rebuilds the Box2D shape from the current settings, the object's scale and its body.
   void Rebuild();

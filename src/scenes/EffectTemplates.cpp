@@ -14,6 +14,7 @@
 namespace {
 // In front of every platform row, so the pieces fly over the whole world.
 constexpr int kOrdreMorceaux = 170;
+constexpr int kBloodGroup = 1;
 }  // namespace
 
 Template ImpactTemplate() {
@@ -41,7 +42,8 @@ Template BloodTemplate() {
             root.tag = "Blood";
             root.AddComponent<Body2D>(Body2D::Type::Dynamic)->SetConstraints(Body2D::FreezeRotation);
             // Small: drops of one burst that overlap are contacts the physics has to track.
-            root.AddComponent<BoxTrigger>(Vec2{0.2f, 0.2f});
+            // Drops only ever need to meet platforms, never each other.
+            root.AddComponent<BoxTrigger>(Vec2{0.2f, 0.2f})->group = kBloodGroup;
             root.AddComponent<SpriteRenderer>(&Engine::Get().atlas.Get("blood/blood-0"));
           }};
 }

@@ -223,6 +223,18 @@ TEST_P(EnginePhysicsGapTest, AreasMeetOnlyWhenTheirShapesOverlap) {
   EXPECT_EQ(Events(), c.meet ? (Log{"Bullet.Enter:Zone", "Zone.Enter:Bullet"}) : Log{});
 }
 
+TEST_F(EnginePhysicsTest, AreasOfOneGroupNeverMeetEachOtherButMeetTheRest) {
+  const Side kDynBoxSide{Carrier::Dynamic, Shape::Box};
+  GameObject* a = MakeArea("A", kDynBoxSide, {0.0f, 0.0f});
+  GameObject* b = MakeArea("B", kDynBoxSide, {1.0f, 0.0f});
+  GameObject* c = MakeArea("C", kDynBoxSide, {0.5f, 1.0f});
+  AreaOf(a)->group = 1;
+  AreaOf(b)->group = 1;
+  AreaOf(c)->group = 2;
+  engine().Frame();
+  EXPECT_EQ(Events(), (Log{"A.Enter:C", "B.Enter:C", "C.Enter:A", "C.Enter:B"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Gaps, EnginePhysicsGapTest,
                          ::testing::Values(GapCase{"BoxesATenthApart", Shape::Box, 0.1f, false},
                                            GapCase{"BoxesAHundredthApart", Shape::Box, 0.01f, false},
