@@ -2,6 +2,7 @@
 
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "effects/MorceauxMort.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
@@ -26,13 +27,7 @@ constexpr float kVxMax = 0.0f;
 }  // namespace
 
 void PersoMortScript::OnCreate() {
-  for (int i = 0; i < combienMorceaux; ++i) {
-    const auto s = static_cast<std::size_t>(i);
-    morceaux[s] = gameObject()->GetChild(i);
-    bc2d[s] = morceaux[s]->GetComponent<BoxTrigger>();
-    rb2d[s] = morceaux[s]->GetComponent<Body2D>();
-    sr[s] = morceaux[s]->GetComponent<SpriteRenderer>();
-  }
+  PrendMorceaux(*gameObject(), morceaux, bc2d, rb2d, sr);
   const Stages& stages = *Stages::instance;
   const SpritesScript& catalogue = *SpritesScript::instance;
   images_.assign(static_cast<std::size_t>(stages.GetCombien()), {});

@@ -2,6 +2,7 @@
 
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "effects/MorceauxMort.h"
 #include "enemies/EnnemisScript.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
@@ -20,13 +21,7 @@ constexpr Vec2 kSurf[EnnemiMortScript::combienPieces] = {{0.0f, 3.5f}, {0.0f, -0
 }  // namespace
 
 void EnnemiMortScript::OnCreate() {
-  for (int i = 0; i < combienPieces; ++i) {
-    const auto s = static_cast<std::size_t>(i);
-    morceaux[s] = gameObject()->GetChild(i);
-    bc2d[s] = morceaux[s]->GetComponent<BoxTrigger>();
-    rb2d[s] = morceaux[s]->GetComponent<Body2D>();
-    sr[s] = morceaux[s]->GetComponent<SpriteRenderer>();
-  }
+  PrendMorceaux(*gameObject(), morceaux, bc2d, rb2d, sr);
   const Stages& stages = *Stages::instance;
   const SpritesScript& catalogue = *SpritesScript::instance;
   images_.assign(static_cast<std::size_t>(stages.GetCombien()), {});

@@ -1,6 +1,7 @@
 // The game's art: every sheet of the inventory cooked as listed, nothing blank, animations of one
 // size, every name the game forms present; and the cook's sheets, densities, page trim and contact sheets.
 #include "platform/SpriteAtlas.h"
+#include "support/CookedAtlas.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +69,7 @@ const std::vector<Listed>& AllListed() {
   return all;
 }
 
-const SpriteAtlas& Cooked() {
-  static const SpriteAtlas atlas = [] {
-    SpriteAtlas a;
-    a.Load(kCooked.string(), nullptr);
-    return a;
-  }();
-  return atlas;
-}
+const SpriteAtlas& Cooked() { return testsupport::CookedAtlas(); }
 
 TEST(GameArt, EveryListedSpriteIsCookedWithItsSizePivotAndDensity) {
   const SpriteAtlas& atlas = Cooked();

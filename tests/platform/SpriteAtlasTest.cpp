@@ -1,6 +1,7 @@
 #include "platform/SpriteAtlas.h"
 
 #include "platform/AssetError.h"
+#include "support/CookedAtlas.h"
 #include "support/TempFolder.h"
 
 #include <SDL.h>
@@ -79,14 +80,7 @@ const json& Inventory() {
   return inventory;
 }
 
-const SpriteAtlas& CookedAtlas() {
-  static const SpriteAtlas atlas = [] {
-    SpriteAtlas a;
-    a.Load(kCooked.string(), nullptr);
-    return a;
-  }();
-  return atlas;
-}
+const SpriteAtlas& CookedAtlas() { return testsupport::CookedAtlas(); }
 
 TEST(SpriteAtlas, ServesEveryInventorySpriteWithItsSizeAndPivot) {
   const SpriteAtlas& atlas = CookedAtlas();
