@@ -5,8 +5,13 @@
 #include "core/Stages.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/SolsScript.h"
+#include "panels/ButtonsScript.h"
+#include "panels/EcranJeuScript.h"
+#include "panels/EcranPrincipalScript.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "world/GestionScreensScript.h"
+#include "weapons/WeaponScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,17 +68,19 @@ void AutoPlayer::BeforeFrame() {
     scene_ = scene;
     frames_ = 0;
     tenu_ = false;
+    doigtMenu_ = false;
+    doigtPret_ = nullptr;
+    feuTenu_ = false;
   }
   ++frames_;
+  // After a game over the built-in player chooses restart on the game-over panel: that choice
+  // goes here, with the panel.
   if (controller->gameOver) return;
-  // The intro and the ready prompt are not built yet: drop the character and start the run
-  // the way they will.
-  if (frames_ == kFramesAvantChute) perso->Active(-1.0f);
-  if (frames_ == kFramesAvantDepart) {
-    controller->SetGameStarted();
-    controller->SetGameStarted();
+  if (!controller->gameStarted) {
+    PasseLesPanneaux();
+    return;
   }
-  if (!controller->gameStarted) return;
+  Tire();
   const std::string& mode = Stages::instance->GetAnimType(perso->quelStage);
   if (mode == "classique")
     Classique();
@@ -171,4 +178,76 @@ void AutoPlayer::Surf() {
   }
   if (!vu) monte = false;
   Appuie(monte && Perso()->GetPosition().y < kSurfHaut);
+}
+
+void AutoPlayer::AppuieFeu(bool tenir) {
+  WeaponScript* weapon = WeaponScript::instance;
+  if (!weapon) return;
+  if (tenir && !feuTenu_) weapon->ClickButtonFire();
+  if (!tenir && feuTenu_) weapon->ReleaseButtonFire();
+  feuTenu_ = tenir;
+}
+
+void AutoPlayer::Tire() {
+  const WeaponScript* weapon = WeaponScript::instance;
+  if (!weapon) return;
+  const PersoScript& perso = *Perso();
+  const int ecran = GestionScreensScript::instance->quelsSols;
+  const float y = perso.GetPosition().y;
+  const std::string& type = Stages::instance->GetWeaponType(weapon->quelStageJoue);
+  // The blast reaches about 40 units ahead and 8 up or down; shots fly on to the right edge,
+  // bones in an arc that rises then falls through the heights below.
+  const bool pompe = type == "pompe";
+  const bool os = type == "os";
+  const float portee = pompe ? 40.0f : 105.0f;
+  const float haut = pompe ? 8.0f : (os ? 6.0f : 4.5f);
+  const float bas = pompe ? -8.0f : (os ? -20.0f : -4.5f);
+  const bool cible = EnnemiVivant(ecran, [&](Vec2 p) {
+    const float dy = p.y - y;
+    return p.x > kColonne + 2.0f && p.x < kColonne + portee && dy < haut && dy > bas;
+  });
+  // Continuous weapons are held while a target is in line; the others are tapped, and the
+  // weapon's own interval paces the shots.
+  if (type == "mitrailleuse" || type == "laser")
+    AppuieFeu(cible);
+  else
+    AppuieFeu(cible && !feuTenu_);
+}
+
+void AutoPlayer::PasseLesPanneaux() {
+  const GameController& controller = *GameController::instance;
+  Engine& engine = Engine::Get();
+  const float cx = static_cast<float>(engine.screenWidth()) * 0.5f;
+  const float cy = static_cast<float>(engine.screenHeight()) * 0.5f;
+  // A tap lasts one frame: what was pressed last frame is let go first.
+  if (doigtMenu_) {
+    engine.input.PointerUp(kDoigt, cx, cy);
+    doigtMenu_ = false;
+    return;
+  }
+  if (doigtPret_) {
+    doigtPret_->Lache(kDoigt);
+    doigtPret_ = nullptr;
+    return;
+  }
+  if (frames_ < kFramesAvantMenu) return;
+  if (const GameObject* menu = controller.ecranPricipal) {
+    const auto* script = menu->GetComponent<EcranPrincipalScript>();
+    // The middle of the screen is the play area once the start-up cover has lifted.
+    if (menu->activeInHierarchy() && script && script->state == 0 && !script->wait->activeSelf()) {
+      engine.input.PointerDown(kDoigt, cx, cy);
+      doigtMenu_ = true;
+    }
+    return;
+  }
+  const EcranJeuScript* jeu = controller.ecranJeuScript;
+  if (!jeu || !jeu->gameObject()->activeInHierarchy() || !jeu->PeutAction()) return;
+  for (std::size_t i = 0; i < jeu->buttonAction.size(); ++i) {
+    if (jeu->clicked[i] || !jeu->buttonAction[i]) continue;
+    if (auto* area = jeu->buttonAction[i]->GetComponent<ButtonsScript>()) {
+      area->Presse(kDoigt);
+      doigtPret_ = area;
+    }
+    return;
+  }
 }

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 
-/// The built-in player of --autoplay: it drops the character in, starts the run, and presses
-/// and releases the jump button as the ground and enemies ahead ask, like a finger would.
+class ButtonsScript;
+
+/// The built-in player of --autoplay: it taps through the main menu and the ready prompt, then
+/// presses and releases the jump button as the ground and enemies ahead ask, like a finger would.
 class AutoPlayer {
  public:
-  /// Frames of a scene load before the character is dropped in, and before the run starts.
-  static constexpr int kFramesAvantChute = 30;
-  static constexpr int kFramesAvantDepart = 60;
+  /// Frames of a scene load before the first tap on the menu.
+  static constexpr int kFramesAvantMenu = 30;
+  /// The finger the built-in player taps the panels with.
+  static constexpr int kDoigt = 9;
 
   /// Called once before every engine frame.
   void BeforeFrame();
@@ -19,8 +22,16 @@ class AutoPlayer {
   void Ailes();
   void Appuie(bool tenir);
   bool EnnemiDevant(int ecran, float y) const;
+  /// Taps the menu's play area, then each ready button once the prompt takes presses.
+  void PasseLesPanneaux();
+  /// Fires at the enemies ahead, by the weapon's way of firing.
+  void Tire();
+  void AppuieFeu(bool tenir);
 
   std::uint64_t scene_ = 0;
   int frames_ = 0;
   bool tenu_ = false;
+  bool doigtMenu_ = false;
+  ButtonsScript* doigtPret_ = nullptr;
+  bool feuTenu_ = false;
 };

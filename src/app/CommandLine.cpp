@@ -37,6 +37,8 @@ const char* Usage() {
          "  --dump F:PATH           save the scene hierarchy at frame F as JSON (repeatable)\n"
          "  --report PATH           write a JSON report at exit\n"
          "  --autoplay              a built-in player starts the run and jumps\n"
+         "  --input FILE            scripted input: lines \"frame press|release jump|fire\"\n"
+         "                          or \"frame press|release X Y\" (pixels); # comments\n"
          "  --help                  this text\n";
 }
 
@@ -100,6 +102,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       (flag == "--dump" ? out.dumps : out.screenshots).push_back(std::move(fp));
     } else if (flag == "--autoplay") {
       out.autoplay = true;
+    } else if (flag == "--input") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--input wants a file";
+        return false;
+      }
+      out.inputPath = std::string(v);
     } else if (flag == "--report") {
       if (!value(v)) return false;
       out.reportPath = std::string(v);

@@ -20,6 +20,7 @@ struct CommandLine {
   std::string reportPath;
   std::vector<std::string> sets;
   bool autoplay = false;
+  std::string inputPath;  ///< scripted input; empty: none
 };
 
 /// Parses argv; on a bad or unknown flag returns false with the reason in error.

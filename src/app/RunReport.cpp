@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
+#include "enemies/EnnemisScript.h"
 #include "platform/GameObject.h"
 #include "world/GestionScreensScript.h"
 
@@ -50,6 +51,7 @@ void RunReport::ObserveGame(int frame) {
   run.score = variables->score;
   run.difficulty = variables->difficulte;
   run.lastFrame = frame;
+  if (const EnnemisScript* ennemis = EnnemisScript::instance) run.kills = ennemis->killsParType;
   if (const GestionScreensScript* gestion = GestionScreensScript::instance;
       gestion && gestion->quelsSols != run.playable && Stages::instance &&
       (run.stages.empty() || !controller->gameOver)) {
@@ -82,6 +84,11 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     for (const Run::Stage& s : r.stages) stages.push_back({{"name", s.name}, {"frame", s.frame}});
     run["stages"] = std::move(stages);
     run["end"] = {{"cause", r.cause}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
+    // Only runs that killed something carry the tally.
+    nlohmann::ordered_json kills = nlohmann::ordered_json::object();
+    for (std::size_t t = 0; t < r.kills.size(); ++t)
+      if (r.kills[t] > 0) kills[std::string(EnnemisScript::typesMort[t])] = r.kills[t];
+    if (!kills.empty()) run["kills"] = std::move(kills);
     runs.push_back(std::move(run));
   }
   j["runs"] = std::move(runs);

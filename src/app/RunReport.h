@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,8 @@ class RunReport {
       int frame = 0;
     };
     std::vector<Stage> stages;
+    /// Enemies killed, by death type in the order of the squad's tally.
+    std::array<int, 7> kills{};
   };
   std::vector<Run> runs_;
   bool bestScoreKnown_ = false;

@@ -12,6 +12,7 @@
 #include "app/AutoPlayer.h"
 #include "app/RunReport.h"
 #include "app/SceneDump.h"
+#include "app/ScriptedInput.h"
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
 #include "scenes/SceneList.h"
@@ -31,6 +32,15 @@ int RunGame(const CommandLine& cl) {
     // Headless runs need no display server and must not make a sound.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  // Read before anything opens, so a bad script stops the run at once.
+  ScriptedInput script;
+  if (!cl.inputPath.empty()) {
+    std::string error;
+    if (!script.Load(cl.inputPath, error)) {
+      std::fprintf(stderr, "--input %s\n", error.c_str());
+      return 2;
+    }
   }
   EngineConfig config;
   config.headless = cl.headless;
@@ -61,6 +71,7 @@ int RunGame(const CommandLine& cl) {
     report.ObserveGame(engine.time.frameCount);
     while (!engine.quitRequested() && (cl.frames < 0 || engine.time.frameCount < cl.frames)) {
       if (cl.autoplay) autoPlayer.BeforeFrame();
+      script.BeforeFrame(engine.time.frameCount + 1, engine.input, engine.screenWidth(), engine.screenHeight());
       const std::size_t before = HeapAllocations();
       engine.Frame();
       const std::size_t allocs = HeapAllocations() - before;

@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Trigger2D.h"
+#include "weapons/WeaponScript.h"
 
 #include <charconv>
 #include <string>
@@ -140,10 +141,6 @@ void PersoScript::LancePouf() {
 }
 
 void PersoScript::OnFrame() {
-  // The Up arrow is the desktop's jump button.
-  const Input& input = Engine::Get().input;
-  if (input.GetKeyDown(Input::Key::Up)) ClickButtonJump();
-  if (input.GetKeyUp(Input::Key::Up)) ReleaseButtonJump();
   vecPosition = transform().position();
   const Vec2 v = rb2d->velocity();
   vec2velocity = {v.x, v.y, 0.0f};
@@ -336,8 +333,10 @@ void PersoScript::BloquePersoEnGameOver() {
 }
 
 void PersoScript::LanceGameOverToucheEnnemi() {
-  // The weapon's four copies are hidden with the weapon, once it exists.
-  for (int i = 0; i < combienScreens; ++i) Desactive(i);
+  for (int i = 0; i < combienScreens; ++i) {
+    Desactive(i);
+    if (weaponScript) weaponScript->Desactive(i);
+  }
   persoMort->SetActive(true);
   if (persoMortScript)
     persoMortScript->Active(quelStage, {vecPosition.x, vecPosition.y}, {vec2velocity.x, vec2velocity.y});

@@ -11,6 +11,7 @@ class GameObject;
 class PersoMortScript;
 class PoufScript;
 class SpriteRenderer;
+class WeaponScript;
 struct Sprite;
 
 /// The player character: one body that only moves up and down at a fixed column while the
@@ -47,6 +48,7 @@ class PersoScript final : public Behaviour {
   PersoMortScript* persoMortScript = nullptr;
   GameObject* pouf = nullptr;
   PoufScript* poufScript = nullptr;
+  WeaponScript* weaponScript = nullptr;
 
   void OnCreate() override;
   void OnStart() override;

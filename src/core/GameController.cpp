@@ -6,8 +6,11 @@
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
 #include "character/PersoScript.h"
+#include "panels/EcranIntroPersoScript.h"
+#include "panels/EcranJeuScript.h"
 #include "world/GestionScreensScript.h"
 #include "world/RainbowsScript.h"
+#include "weapons/WeaponScript.h"
 
 #include <charconv>
 
@@ -96,8 +99,8 @@ void GameController::ChangePlayableStage(int quelRainbow) {
   if (gestionScreensScript) gestionScreensScript->ChangePlayableStage(quelRainbow);
   if (!gameOver && gestionScreensScript) {
     const int s = quelRainbow + 1 >= 4 ? 0 : quelRainbow + 1;
-    // The weapon follows the stage change too, once it exists.
     if (persoScript) persoScript->SetStage(gestionScreensScript->GetQuelStage(), s);
+    if (weaponScript) weaponScript->SetStage(gestionScreensScript->GetQuelStage(), s);
   }
   Variables::instance->AugmenteDifficulte();
   // The music changes with the stage once the music player exists.
@@ -106,11 +109,24 @@ void GameController::ChangePlayableStage(int quelRainbow) {
 void GameController::SetGameOver() {
   gameOver = true;
   Engine::Get().time.timeScale = kTimeScaleGameOver;
+  if (ecranJeuScript) ecranJeuScript->GameOver();
   if (ecranGameOver) ecranGameOver->SetActive(true);
   Variables::instance->SaveGame();
 }
 
-void GameController::ChangeTextScore(int combien) { ShowScore(combien); }
+void GameController::SetContinueReady() {
+  if (ecranIntroPersoScript) ecranIntroPersoScript->SuiteContinue();
+}
+
+void GameController::ChangeTextScore(int combien) {
+  ShowScore(combien);
+  if (ecranJeuScript) ecranJeuScript->ScoreChange();
+}
+
+void GameController::OnBackground(bool background) {
+  // Coming back finds the run paused; before the start or after the end there is nothing to hold.
+  if (background && gameStarted && !gameOver && ecranJeuScript) ecranJeuScript->ClickButtonPause();
+}
 
 void GameController::ShowScore(int combien) {
   if (!scoreText) return;

@@ -34,6 +34,7 @@ class GameController final : public Behaviour {
   ~GameController() override;
   void OnCreate() override;
   void OnFrame() override;
+  void OnBackground(bool background) override;
 
   bool IsGameStarted() const { return gameStarted; }
   bool IsGameOver() const { return gameOver; }
@@ -44,6 +45,8 @@ class GameController final : public Behaviour {
   void ChargeNextStage(int quelScreen, int quelRainbow);
   void ChangePlayableStage(int quelRainbow);
   void SetGameOver();
+  /// The continue stage's ambulance has dropped the character: the intro goes on.
+  void SetContinueReady();
   void ChangeTextScore(int combien);
   void PrepareChangementStage();
   int GetSurQuelScreen(float ouX) const;

@@ -9,8 +9,14 @@ void EnnemiContactMortScript::OnCreate() {
 }
 
 void EnnemiContactMortScript::OnTriggerEnter(Trigger2D& other) {
-  // Projectiles and blasts are told here too once the weapons exist.
-  if (ennemiScript && other.gameObject()->tag == "Perso") ennemiScript->PersoTouche(other.gameObject());
+  if (!ennemiScript) return;
+  GameObject* g = other.gameObject();
+  if (g->tag == "Projectile")
+    ennemiScript->ProjectileTouche(g);
+  else if (g->tag == "Boom")
+    ennemiScript->BoomTouche(g);
+  else if (g->tag == "Perso")
+    ennemiScript->PersoTouche(g);
 }
 
 void EnnemiContactMortScript::OnTriggerStay(Trigger2D& other) { OnTriggerEnter(other); }

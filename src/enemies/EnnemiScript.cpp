@@ -28,3 +28,11 @@ bool EnnemiScript::IsSameLayerOrder(int order) const { return sr->sortingOrder =
 void EnnemiScript::PersoTouche(GameObject* perso) {
   if (ennemisScript) ennemisScript->PersoTouche(quelEnnemi, perso);
 }
+
+void EnnemiScript::ProjectileTouche(GameObject* projectile) {
+  if (ennemisScript) ennemisScript->ProjectileTouche(quelEnnemi, projectile);
+}
+
+void EnnemiScript::BoomTouche(GameObject* boom) {
+  if (ennemisScript) ennemisScript->BoomTouche(quelEnnemi, boom);
+}

@@ -22,4 +22,6 @@ class EnnemiScript final : public Behaviour {
   void ChangeOrderLayer(int order);
   bool IsSameLayerOrder(int order) const;
   void PersoTouche(GameObject* perso);
+  void ProjectileTouche(GameObject* projectile);
+  void BoomTouche(GameObject* boom);
 };

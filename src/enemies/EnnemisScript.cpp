@@ -14,6 +14,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "world/RainbowsScript.h"
+#include "weapons/ProjectilesScript.h"
+#include "weapons/WeaponScript.h"
 
 namespace {
 constexpr float kFinCourse = 0.02f;
@@ -264,15 +266,48 @@ void EnnemisScript::PersoTouche(int quel, GameObject* perso) {
     persoScript->Ecrase();
     return;
   }
-  // A firing weapon kills the enemy ahead once the weapon exists.
   if (controller->gameOver) return;
+  // Firing at an enemy ahead kills it instead of the character.
+  if (weaponScript && weaponScript->IsFiring() && perso->transform.position().x < vecPosition[q].x) {
+    LancementMort(quel, weaponScript->GetWeaponType());
+    return;
+  }
   persoScript->LanceGameOverToucheEnnemi();
   controller->SetGameOver();
+}
+
+bool EnnemisScript::Touchable(int quel) const {
+  const auto q = static_cast<std::size_t>(quel);
+  const GameObject* corps = vivant[q];
+  const Variables& v = *Variables::instance;
+  // Still entering at the right edge: out of reach.
+  return corps->activeSelf() && corps->tag == "Ennemi" && vecPosition[q].x < v.centreEcran + v.largeurEcran * 0.5f - 2.0f;
+}
+
+void EnnemisScript::ProjectileTouche(int quel, GameObject* projectile) {
+  if (!Touchable(quel) || !projectilesScript) return;
+  const std::string* type = projectilesScript->GetProjectileType(projectile);
+  const std::string* categorie = projectilesScript->GetProjectileCategorie(projectile);
+  if (!type || !categorie) return;
+  if (*type == "bouleFeu") {
+    LancementMort(quel, "laser");
+    return;
+  }
+  projectile->SetActive(false);
+  LancementMort(quel, *categorie);
+}
+
+void EnnemisScript::BoomTouche(int quel, GameObject* boom) {
+  if (!Touchable(quel)) return;
+  LancementMort(quel, boom->name);
 }
 
 void EnnemisScript::LancementMort(int quel, std::string_view mortType) {
   const auto q = static_cast<std::size_t>(quel);
   Variables::instance->AugmenteScore();
+  std::size_t t = 0;
+  while (t + 1 < typesMort.size() && typesMort[t] != mortType) ++t;
+  ++killsParType[t];
   vivant[q]->tag = "PasEnnemi";
   vivant[q]->SetActive(false);
   mort[q]->SetActive(true);

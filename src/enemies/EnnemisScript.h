@@ -3,6 +3,7 @@
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -73,7 +74,16 @@ class EnnemisScript final : public Behaviour {
 
   /// The character touched a live enemy: a stamp from above kills it, any other touch ends the run.
   void PersoTouche(int quel, GameObject* perso);
+  /// A projectile reached the enemy: a fireball kills and flies on, any other stops there.
+  void ProjectileTouche(int quel, GameObject* projectile);
+  /// The laser beam or the shotgun blast reached it; the object's name is the death type.
+  void BoomTouche(int quel, GameObject* boom);
   void LancementMort(int quel, std::string_view mortType);
+
+  /// Kills of this scene load, by death type, for the run report.
+  static constexpr std::array<std::string_view, 7> typesMort = {"bullet", "projectile", "pompe", "laser",
+                                                                 "PersoEcrase", "boss", "autre"};
+  std::array<int, typesMort.size()> killsParType{};
 
  private:
   enum class Deplacement : std::uint8_t { Aucun, Classique, Surf };
@@ -90,6 +100,7 @@ class EnnemisScript final : public Behaviour {
   void Oriente(int quel, bool versGauche);
   void Pose(int quel);
   int GetSurQuelScreen(float ouX) const;
+  bool Touchable(int quel) const;
 
   std::vector<StageEnnemis> stages_;
 };

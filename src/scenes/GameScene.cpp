@@ -15,21 +15,36 @@
 #include "ground/FondScript.h"
 #include "ground/MilieuScript.h"
 #include "ground/SolsScript.h"
+#include "ground/SpeciauxScript.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/PolygonTrigger.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
+#include "panels/EcranGameOverScript.h"
+#include "panels/EcranIntroPersoScript.h"
+#include "panels/EcranJeuScript.h"
+#include "panels/EcranPauseScript.h"
+#include "panels/EcranPrincipalScript.h"
+#include "platform/UiText.h"
+#include "scenes/EcranGameOverBuilder.h"
 #include "scenes/EffectTemplates.h"
+#include "scenes/InterfacePanels.h"
+#include "scenes/WeaponTemplates.h"
 #include "scenes/WorldTemplates.h"
 #include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
 #include "world/RainbowsScript.h"
+#include "weapons/LaserScript.h"
+#include "weapons/PompeScript.h"
+#include "weapons/ProjectilesScript.h"
+#include "weapons/WeaponScript.h"
 
 #include <string>
 #include <vector>
@@ -95,6 +110,11 @@ void BuildScreen(GameObject* screens, int n, GestionScreensScript& gestion) {
   sols->ennemisScript = gestion.ennemisScript;
   sols->persoScript = gestion.persoScript;
   gestion.solsScript[s] = sols;
+
+  auto* speciaux = GameObject::Create("Speciaux", screen)->AddComponent<SpeciauxScript>();
+  speciaux->quelScreen = n;
+  speciaux->persoScript = gestion.persoScript;
+  gestion.speciauxScript[s] = speciaux;
 }
 
 // In front of every platform row, so the pieces fly over the whole world.
@@ -157,11 +177,27 @@ RainbowsScript* BuildRainbows(GestionScreensScript& gestion) {
   return rainbows;
 }
 
-// The interface area with the letterbox bars; the panels will join it.
-void BuildInterface() {
+// The interface canvas: the panels in drawing order (the in-game panel under the game-over
+// panel, the menu on top), their switcher, then the letterbox bars over everything.
+void BuildInterface(GameController& controller) {
   const Engine& engine = Engine::Get();
   GameObject* ui = GameObject::Create("Interface");
   ui->AddComponent<Canvas>()->viewHeight = Variables::instance->hauteurEcran;
+  EcranJeuScript* jeu = BuildEcranJeu(ui, controller.persoScript, controller.weaponScript);
+  EcranGameOverScript* gameOver = BuildEcranGameOver(ui);
+  EcranPauseScript* pause = BuildEcranPause(ui, jeu);
+  jeu->ecranPause = pause->gameObject();
+  EcranIntroPersoScript* intro =
+      BuildEcranIntroPerso(ui, jeu->gameObject(), controller.persoScript, controller.weaponScript);
+  EcranPrincipalScript* menu = BuildEcranPrincipal(ui, intro->gameObject());
+  BuildGestionEcransUI(ui, menu, intro->gameObject(), jeu->gameObject(), gameOver->gameObject());
+  controller.ecranJeuScript = jeu;
+  controller.ecranGameOver = gameOver->gameObject();
+  controller.ecranIntroPersoScript = intro;
+  controller.ecranPricipal = menu->gameObject();
+  // The score number lives in the in-game panel's score display.
+  controller.scoreText = jeu->gameObject()->GetChild(7)->GetChild(0)->GetComponent<UiText>();
+
   GameObject* bandes = GameObject::Create("BandesNoires", ui);
   for (int i = 0; i < 2; ++i) {
     GameObject* bande = GameObject::Create("BandeNoire" + std::to_string(i), bandes);
@@ -197,6 +233,8 @@ void BuildGameScene() {
   const int copies = GestionScreensScript::combienScreens * parScreen;
   pooler->itemsToPool.push_back(ObjectPoolItem{SolTemplate(), copies, true});
   pooler->itemsToPool.push_back(ObjectPoolItem{EnnemiTemplate(), copies, true});
+  pooler->itemsToPool.push_back(
+      ObjectPoolItem{SpecialTemplate(), GestionScreensScript::combienScreens * SpeciauxScript::combienDecors, true});
   FillSpriteSheets(*GameObject::Create("Sprites")->AddComponent<SpritesScript>(), engine.atlas);
 
   auto* ennemis = GameObject::Create("Ennemis")->AddComponent<EnnemisScript>();
@@ -228,5 +266,39 @@ void BuildGameScene() {
   for (SolsScript* sols : gestion->solsScript) sols->gestionBloodScript = blood;
   // --- end of hit effects ---
 
-  BuildInterface();
+  // --- Weapon: the carried weapon under the character, its projectiles, blast and beam ---
+  pooler->itemsToPool.push_back(
+      ObjectPoolItem{ProjectileTemplate(), ProjectilesScript::combienProjectiles, true});
+  auto* projectiles = GameObject::Create("Projectiles")->AddComponent<ProjectilesScript>();
+  projectiles->impactsScript = impacts;
+  projectiles->eclatsScript = eclats;
+  GameObject* weapon = GameObject::Create("Weapon", perso->gameObject());
+  AddScreenSprites(*weapon, "Weapon");
+  GameObject* speciales = GameObject::Create("ArmesSpeciales", weapon);
+  // The enemies take a blast's object name as its death type.
+  GameObject* pompe = GameObject::Create("pompe", speciales);
+  pompe->tag = "Boom";
+  pompe->AddComponent<PolygonTrigger>();
+  AddScreenSprites(*pompe, "Pompe");
+  pompe->AddComponent<PompeScript>();
+  GameObject* laser = GameObject::Create("laser", speciales);
+  laser->tag = "Boom";
+  laser->AddComponent<PolygonTrigger>();
+  AddScreenSprites(*laser, "Laser");
+  auto* laserScript = laser->AddComponent<LaserScript>();
+  laserScript->rainbowsScript = controller->rainbows;
+  laserScript->gestionScreensScript = gestion;
+  laserScript->impactsScript = impacts;
+  auto* weaponScript = weapon->AddComponent<WeaponScript>();
+  weaponScript->projectilesScript = projectiles;
+  perso->weaponScript = weaponScript;
+  controller->weaponScript = weaponScript;
+  gestion->weaponScript = weaponScript;
+  ennemis->weaponScript = weaponScript;
+  ennemis->projectilesScript = projectiles;
+  for (GameObject* screen : gestion->screens)
+    screen->GetChild(0)->GetComponent<CameraScreenScript>()->weaponScript = weaponScript;
+  // --- end of weapon ---
+
+  BuildInterface(*controller);
 }

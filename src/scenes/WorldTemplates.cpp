@@ -42,3 +42,7 @@ Template EnnemiTemplate() {
             GameObject::Create("Mort", &root)->SetActive(false);
           }};
 }
+
+Template SpecialTemplate() {
+  return {"Special", [](GameObject& root) { root.AddComponent<SpriteRenderer>(); }};
+}

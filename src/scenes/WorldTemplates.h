@@ -8,3 +8,6 @@ Template SolTemplate();
 
 /// The pooled enemy: its living body with contact area and sprite, and its death object.
 Template EnnemiTemplate();
+
+/// A stage decoration: one sprite, placed and keyed by the stage specials of its world screen.
+Template SpecialTemplate();

@@ -4,6 +4,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "weapons/WeaponScript.h"
 
 void CameraScreenScript::OnStart() {
   const Engine& e = Engine::Get();
@@ -42,8 +43,8 @@ void CameraScreenScript::Actualise(std::string_view cote, float ouX, float large
   } else {
     return;
   }
-  // The weapon's recoil shake moves every camera up and down; it comes with the weapon.
-  vecLeger = {camX, 0.0f, -10.0f};
+  // The weapon's recoil shakes every camera up and down together.
+  vecLeger = {camX, weaponScript ? weaponScript->GetPosCamsY() : 0.0f, -10.0f};
   transform().SetPosition(vecLeger);
   rect = Rect{(a - (v.centreEcran + v.largeurEcran * -0.5f + 1000.0f)) / v.largeurEcran, 0.0f,
               largeur / v.largeurEcran, 1.0f};

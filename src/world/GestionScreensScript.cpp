@@ -9,7 +9,9 @@
 #include "ground/FondScript.h"
 #include "ground/MilieuScript.h"
 #include "ground/SolsScript.h"
+#include "ground/SpeciauxScript.h"
 #include "platform/GameObject.h"
+#include "weapons/WeaponScript.h"
 
 GestionScreensScript::~GestionScreensScript() {
   if (instance == this) instance = nullptr;
@@ -26,6 +28,10 @@ void GestionScreensScript::OnStart() {
   Variables& v = *Variables::instance;
   infosSols.reserve(static_cast<std::size_t>(v.combienSols));
   for (int n = 0; n < combienScreens; ++n) solsScript[static_cast<std::size_t>(n)]->Creation(n);
+  // Every screen takes its decorations before any is unloaded: an unloaded screen's objects
+  // look free to the pool, and the next screen to ask would be handed the same ones.
+  for (SpeciauxScript* s : speciauxScript)
+    if (s) s->Creation();
   const std::string& mode = v.ecranUILancement;
   if (mode == "Play" || mode == "Restart")
     ChargeNextStage(0, 0, 0);
@@ -43,8 +49,9 @@ void GestionScreensScript::ChargeNextStage(int quelStage, int quelScreen, int qu
   fondScript[s]->ChangeStage(quelStage);
   milieuScript[s]->ChangeStage(quelStage);
   solsScript[s]->ChargeNextStage(quelStage, GetPositionSolJusteDevantPerso(quelRainbow));
-  // The weapon loads the stage here too, once it exists.
+  if (speciauxScript[s]) speciauxScript[s]->ChargeStage(quelStage);
   if (persoScript && !RunOver()) persoScript->ChargeStage(quelScreen, quelStage);
+  if (weaponScript && !RunOver()) weaponScript->ChargeStage(quelScreen, quelStage);
 }
 
 void GestionScreensScript::ActiveScreen(int quelScreen) {
@@ -52,13 +59,16 @@ void GestionScreensScript::ActiveScreen(int quelScreen) {
   screens[s]->SetActive(true);
   solsScript[s]->RendVisible();
   if (persoScript && !RunOver()) persoScript->Active(quelScreen);
+  if (weaponScript && !RunOver()) weaponScript->Active(quelScreen);
 }
 
 void GestionScreensScript::DesactiveScreen(int quelScreen) {
   const auto s = static_cast<std::size_t>(quelScreen);
   screens[s]->SetActive(false);
   solsScript[s]->RendInvisible();
+  if (speciauxScript[s]) speciauxScript[s]->Decharge();
   if (persoScript) persoScript->Desactive(quelScreen);
+  if (weaponScript) weaponScript->Desactive(quelScreen);
   if (ennemisScript) ennemisScript->DesactiveEnnemi(quelScreen);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Input;
+
+/// The presses and releases of --input, by frame. A line reads "frame press|release jump|fire"
+/// or "frame press|release X Y" with X Y a screen point in pixels; '#' starts a comment. Jump
+/// and fire are fingers on the centres of the left and right halves of the screen; every point
+/// press is a finger of its own, lifted by a release at the same point.
+class ScriptedInput {
+ public:
+  enum class Target : unsigned char { Jump, Fire, Point };
+  struct Event {
+    int frame = 0;
+    bool press = true;
+    Target target = Target::Point;
+    float x = 0.0f;
+    float y = 0.0f;
+    int finger = 0;
+  };
+  static constexpr int kFingerJump = 1;
+  static constexpr int kFingerFire = 2;
+  static constexpr int kFirstPointFinger = 3;
+  /// Point fingers held at once; the engine tracks sixteen pointers in all.
+  static constexpr int kMaxPointFingers = 8;
+
+  /// Parses a whole script; on a fault returns false with "name:line: reason" in error.
+  bool Parse(std::string_view text, std::string_view name, std::string& error);
+  /// Reads and parses the file; an unreadable file is a fault too.
+  bool Load(const std::string& path, std::string& error);
+
+  /// Feeds the events of this frame (the one about to run) to the input, in file order.
+  void BeforeFrame(int frame, Input& input, int screenWidth, int screenHeight);
+
+  const std::vector<Event>& events() const { return events_; }
+
+ private:
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+};

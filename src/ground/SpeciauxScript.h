@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ground/ContinueScript.h"
+#include "platform/Behaviour.h"
+
+#include <array>
+
+class GameObject;
+class PersoScript;
+class SpriteRenderer;
+
+/// The stage decorations of one world screen: twelve pooled objects lent to the controller of
+/// the stage loaded there, if that stage has one.
+class SpeciauxScript final : public Behaviour {
+ public:
+  static constexpr int combienDecors = 12;
+  /// Which controller a stage gets; the first matching rule wins.
+  enum class Controleur : unsigned char { Aucun, Continue, Surf, Cave, Woods, Squid };
+
+  int quelScreen = 0;
+  std::array<GameObject*, combienDecors> decorObjects{};
+  std::array<SpriteRenderer*, combienDecors> decorSprites{};
+  int quelStage = 0;
+  float posXreference = 0.0f;
+  bool active = false;
+  PersoScript* persoScript = nullptr;
+  ContinueScript continueScript;
+
+  void OnStart() override;
+  void OnFrame() override;
+
+  /// Takes the twelve objects from the pool, once. The screen manager starts before this
+  /// object and calls it for all four screens before it loads or unloads any of them.
+  void Creation();
+  void ChargeStage(int quel);
+  void Decharge();
+  static Controleur Choisit(int quel);
+
+ private:
+  bool cree_ = false;
+  Controleur controleur_ = Controleur::Aucun;
+};

@@ -1,0 +1,304 @@
+#include "panels/EcranGameOverScript.h"
+
+#include "core/Variables.h"
+#include "panels/PanelFrame.h"
+#include "platform/AssetError.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+#include "services/AdsScript.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+constexpr float kAlphaFond = 0.75f;
+constexpr float kAttenteDebut = 0.5f;
+constexpr float kAttenteRire = 0.075f;
+constexpr int kEtapesRire = 10;
+constexpr float kFlashContinue = 0.12f;
+// Design units, scaled by the panel frame.
+constexpr float kSkullHors = 12.0f;
+constexpr float kSkullY = 6.0f;
+constexpr float kSkullSortie = 8.0f;
+constexpr float kContinueY = 12.0f;
+constexpr float kContinueHors = 25.0f;
+constexpr float kRestartY = -7.0f;
+constexpr float kRestartSeulY = 2.0f;
+constexpr float kQuitX = 15.5f;
+constexpr float kQuitY = 16.0f;
+// Not scaled: the skull's arrival is tested in canvas units whatever the frame.
+constexpr float kArrivee = 0.02f;
+
+float Easing(float v, float target, float k) { return v + (target - v) * std::clamp(k, 0.0f, 1.0f); }
+
+void PlaceX(GameObject* g, float x) {
+  const Vec3 p = g->transform.position();
+  g->transform.SetPosition(Vec3{x, p.y, p.z});
+}
+
+// Formatted on the stack into the text's own buffer.
+void ShowNumber(UiText* text, std::string_view prefix, int n) {
+  if (!text) return;
+  char line[40];
+  const std::size_t len = std::min(prefix.size(), sizeof line - 16);
+  std::copy_n(prefix.data(), len, line);
+  const char* end = std::to_chars(line + len, line + sizeof line, n).ptr;
+  text->SetText(std::string_view(line, static_cast<std::size_t>(end - line)));
+}
+}  // namespace
+
+EcranGameOverScript::~EcranGameOverScript() {
+  // An advert still up when the scene goes must not pay its reward into a panel that is gone.
+  if (AdsScript::instance && AdsScript::instance->ecranGameOverScript == this)
+    AdsScript::instance->ecranGameOverScript = nullptr;
+}
+
+void EcranGameOverScript::LoadSpriteSheet() {
+  spriteSheet.clear();
+  for (const Sprite* s : sprites) {
+    if (!s) continue;
+    // Atlas names carry their sheet's folder ("ui/ah-0"); the panel asks by the rest.
+    const std::size_t slash = s->name.find('/');
+    spriteSheet[slash == std::string::npos ? s->name : s->name.substr(slash + 1)] = s;
+  }
+}
+
+const Sprite* EcranGameOverScript::Find(std::string_view nom) const {
+  const auto it = spriteSheet.find(nom);
+  if (it == spriteSheet.end()) throw AssetError("the game-over panel's sprite list has no " + std::string(nom));
+  return it->second;
+}
+
+void EcranGameOverScript::OnCreate() {
+  const Variables& v = *Variables::instance;
+  GameObject* self = gameObject();
+  frame_ = PanelFrame::Of(self->parent());
+  posUI = frame_.O;
+  scale = frame_.s;
+
+  if (self->childCount() < 6) throw AssetError("the game-over panel needs its six children");
+  quel = 0;
+  fond = self->GetChild(quel++)->GetComponent<UiImage>();
+  skullHead = self->GetChild(quel++)->GetComponent<UiImage>();
+  ahahah = self->GetChild(quel++)->GetComponent<UiImage>();
+  buttonContinue = self->GetChild(quel++);
+  buttonRestart = self->GetChild(quel++);
+  buttonQuit = self->GetChild(quel++);
+  imageButtonContinue = buttonContinue->GetComponent<UiImage>();
+  if (!fond || !skullHead || !ahahah || !imageButtonContinue)
+    throw AssetError("the game-over panel's background, skull, bubble and continue button need images");
+  LoadSpriteSheet();
+  for (const char* nom : {"ah-0", "ah-1", "skullHead-0", "skullHead-1"}) Find(nom);
+
+  GameObject* fondObjet = fond->gameObject();
+  fondObjet->transform.localScale = {frame_.W + 2.0f, frame_.H + 2.0f, 1.0f};
+  fondObjet->transform.SetPosition(Vec3{posUI.x, posUI.y, 0.0f});
+  fondObjet->SetActive(true);
+
+  const float s = scale;
+  if (v.ecranUILancement != "GameOver") {
+    alphaFond = 0.0f;
+    fond->color = Color{colorFond.r, colorFond.g, colorFond.b, alphaFond};
+    GameObject* skull = skullHead->gameObject();
+    skull->transform.SetPosition(Vec3{R() + kSkullHors * s, posUI.y + kSkullY * s, 0.0f});
+    skull->SetActive(true);
+    posX = skull->transform.position().x;
+    GameObject* bulle = ahahah->gameObject();
+    bulle->transform.SetPosition(Vec3{posUI.x, posUI.y + kSkullY * s, 0.0f});
+    bulle->SetActive(false);
+    StartRoutine(LaunchNext());
+  } else {
+    alphaFond = kAlphaFond;
+    fond->color = Color{colorFond.r, colorFond.g, colorFond.b, alphaFond};
+    buttonContinue->transform.SetPosition(Vec3{posUI.x, posUI.y + kContinueY * s, 0.0f});
+    buttonContinue->SetActive(true);
+    buttonRestart->transform.SetPosition(Vec3{posUI.x, posUI.y + kRestartY * s, 0.0f});
+    buttonRestart->SetActive(true);
+    buttonQuit->transform.SetPosition(Vec3{L() + kQuitX * s, T() - kQuitY * s, 0.0f});
+    buttonQuit->SetActive(true);
+    if (scoreProgression) {
+      scoreProgressionPosX = L() + (frame_.W / 3.0f * 2.0f) * s;
+      PlaceX(scoreProgression, scoreProgressionPosX);
+      ShowScores();
+    }
+  }
+
+  rewardedOk = false;
+  finiSansAds_ = false;
+  if (AdsScript* ads = AdsScript::instance) ads->SetAdsFinished(false);
+}
+
+Routine EcranGameOverScript::LaunchNext() {
+  co_await Wait{kAttenteDebut};
+  state = 1;
+}
+
+Routine EcranGameOverScript::Ahahah() {
+  co_await Wait{kAttenteRire};
+  while (ahahCount < kEtapesRire) {
+    const int n = ++ahahCount;
+    if (n >= kEtapesRire) {
+      state = 3;
+      co_return;
+    }
+    if (n == kEtapesRire - 1) {
+      ahahah->gameObject()->SetActive(false);
+    } else {
+      if (n == 1) ahahah->gameObject()->SetActive(true);
+      if (ahahah->sprite == Find("ah-0")) {
+        skullHead->sprite = Find("skullHead-1");
+        ahahah->sprite = Find("ah-1");
+      } else {
+        skullHead->sprite = Find("skullHead-0");
+        ahahah->sprite = Find("ah-0");
+        // The teeth sound plays here once the sound player exists.
+      }
+    }
+    co_await Wait{kAttenteRire};
+  }
+}
+
+void EcranGameOverScript::OnFrame() {
+  const float dt = Engine::Get().time.deltaTime;
+  const float s = scale;
+  GameObject* skull = skullHead->gameObject();
+  switch (state) {
+    case 1: {
+      posX = Easing(posX, posUI.x, speed * dt);
+      PlaceX(skull, posX);
+      alphaFond = kAlphaFond - (posX - posUI.x) / ((R() + kSkullHors * s - posUI.x) / kAlphaFond);
+      if (posX <= posUI.x + kArrivee) {
+        posX = posUI.x;
+        PlaceX(skull, posX);
+        alphaFond = kAlphaFond;
+        StartRoutine(Ahahah());
+        state = 2;
+      }
+      fond->color.a = alphaFond;
+      break;
+    }
+    case 3:
+      posX = posUI.x;
+      state = 4;
+      break;
+    case 4:
+      posX = Easing(posX, L() - kSkullHors * s, speed * dt);
+      PlaceX(skull, posX);
+      if (posX <= L() - kSkullSortie * s) {
+        skull->SetActive(false);
+        state = 5;
+      }
+      break;
+    case 5:
+      SetUpButtons();
+      break;
+    case 6: {
+      const float k = speed * 0.5f * dt;
+      posXQuit = Easing(posXQuit, L() + kQuitX * s, k);
+      PlaceX(buttonQuit, posXQuit);
+      if (buttonContinue->activeSelf()) {
+        posXContinue = Easing(posXContinue, posUI.x, k);
+        PlaceX(buttonContinue, posXContinue);
+      }
+      posXRestart = Easing(posXRestart, posUI.x, k);
+      PlaceX(buttonRestart, posXRestart);
+      if (posXRestart <= posUI.x + kArrivee * s) state = 7;
+      break;
+    }
+    default:
+      break;
+  }
+
+  if (buttonContinue->activeSelf()) {
+    tempsContinue += dt;
+    if (tempsContinue >= kFlashContinue) {
+      tempsContinue = 0.0f;
+      imageButtonContinue->sprite =
+          imageButtonContinue->sprite == spritesContinue[0] ? spritesContinue[1] : spritesContinue[0];
+    }
+  }
+
+  if (state > 5 && AdsFinished()) {
+    ClearAdsFinished();
+    Variables& v = *Variables::instance;
+    if (quelleSuite == "Continue" && rewardedOk) {
+      v.ChangeEcran("Continue");
+    } else if (quelleSuite == "Restart") {
+      v.ChangeEcran("Restart");
+    } else if (quelleSuite == "Quit") {
+      v.ChangeEcran("Quit");
+    } else {
+      return;  // a continue without its reward: the player picks again
+    }
+    Engine::Get().LoadScene("GameScene");
+  }
+}
+
+void EcranGameOverScript::SetUpButtons() {
+  const float s = scale;
+  if (scoreProgression) {
+    scoreProgressionPosX = posUI.x;
+    PlaceX(scoreProgression, scoreProgressionPosX);
+    ShowScores();
+  }
+  buttonQuit->transform.SetPosition(Vec3{L() - kQuitX * s, T() - kQuitY * s, 0.0f});
+  buttonQuit->SetActive(true);
+  posXQuit = buttonQuit->transform.position().x;
+  // Decided once: an advert that turns up later adds no button, and one that goes keeps it.
+  AdsScript* ads = AdsScript::instance;
+  float restartY = posUI.y + kRestartSeulY * s;
+  if (ads && ads->IsRewardedReady()) {
+    buttonContinue->transform.SetPosition(Vec3{R() + kContinueHors * s, posUI.y + kContinueY * s, 0.0f});
+    buttonContinue->SetActive(true);
+    posXContinue = buttonContinue->transform.position().x;
+    restartY = posUI.y + kRestartY * s;
+  }
+  buttonRestart->transform.SetPosition(Vec3{posUI.x + frame_.W * s, restartY, 0.0f});
+  buttonRestart->SetActive(true);
+  posXRestart = buttonRestart->transform.position().x;
+  state = 6;
+}
+
+void EcranGameOverScript::ShowScores() {
+  scoreProgression->SetActive(true);
+  const Variables& v = *Variables::instance;
+  ShowNumber(scoreText, "", v.score);
+  ShowNumber(bestScoreText, "BEST ", v.bestScore);
+}
+
+void EcranGameOverScript::ClickButtonContinue() {
+  if (AdsScript* ads = AdsScript::instance; ads && ads->IsRewardedReady()) {
+    rewardedOk = false;
+    ads->ShowRewarded(this);
+  }
+  // The click sound plays here once the sound player exists.
+  quelleSuite = "Continue";
+}
+
+void EcranGameOverScript::ClickButtonRestart() {
+  // The next run may offer a continue again; no advert plays on this path, so it is over now.
+  if (AdsScript* ads = AdsScript::instance) ads->ResetRewardedViewed();
+  quelleSuite = "Restart";
+  if (AdsScript* ads = AdsScript::instance) ads->SetAdsFinished(true);
+  finiSansAds_ = true;
+}
+
+void EcranGameOverScript::ClickButtonQuit() {
+  if (AdsScript* ads = AdsScript::instance) ads->ResetRewardedViewed();
+  quelleSuite = "Quit";
+  if (AdsScript* ads = AdsScript::instance) ads->SetAdsFinished(true);
+  finiSansAds_ = true;
+}
+
+bool EcranGameOverScript::AdsFinished() const {
+  if (const AdsScript* ads = AdsScript::instance) return ads->IsAdsFinished();
+  return finiSansAds_;
+}
+
+void EcranGameOverScript::ClearAdsFinished() {
+  if (AdsScript* ads = AdsScript::instance) ads->SetAdsFinished(false);
+  finiSansAds_ = false;
+}

@@ -1,0 +1,33 @@
+#include "panels/EcranPauseScript.h"
+
+#include "core/Variables.h"
+#include "panels/EcranJeuScript.h"
+#include "panels/PanelFrame.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+void EcranPauseScript::OnCreate() {
+  const Variables& v = *Variables::instance;
+  const PanelFrame f = PanelFrame::Of(gameObject()->parent());
+  posUI = f.O;
+  scale = f.s;
+  fond = gameObject()->GetChild(0);
+  buttonPlay = gameObject()->GetChild(1);
+  fond->transform.localScale = {v.largeurEcranMax + 2.0f, v.hauteurEcranMax + 2.0f, 1.0f};
+  fond->transform.SetPosition(Vec3{posUI.x, posUI.y, 0.0f});
+  buttonPlay->transform.SetPosition(Vec3{posUI.x, f.T - (v.hauteurEcranMax - 12.5f) * scale * 0.5f, 0.0f});
+}
+
+void EcranPauseScript::OnEnable() { shownFrame_ = Engine::Get().time.frameCount; }
+
+void EcranPauseScript::OnFrame() {
+  // The back key that opened the pause in this frame must not close it again.
+  if (Engine::Get().input.backPressed() && shownFrame_ != Engine::Get().time.frameCount) ClickPlay();
+}
+
+void EcranPauseScript::ClickPlay() {
+  if (!gameObject()->activeSelf()) return;
+  if (ecranJeuScript) ecranJeuScript->Active();
+  gameObject()->SetActive(false);
+  // The music resumes here once the music player exists.
+}

@@ -1,0 +1,137 @@
+#include "scenes/InterfacePanels.h"
+
+#include "panels/ButtonsScript.h"
+#include "panels/EcranIntroPersoScript.h"
+#include "panels/EcranJeuScript.h"
+#include "panels/EcranPauseScript.h"
+#include "panels/EcranPrincipalScript.h"
+#include "panels/GestionEcransUIScript.h"
+#include "panels/PersoUIScript.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/PointerHandler.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+
+#include <string>
+
+namespace {
+
+const Sprite* Art(const char* name) { return &Engine::Get().atlas.Get(name); }
+
+GameObject* Image(const char* name, GameObject* parent, const char* sprite, bool active = false) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->AddComponent<UiImage>(Art(sprite));
+  g->SetActive(active);
+  return g;
+}
+
+// A button: its image is its hit area.
+template <class F>
+GameObject* Button(const char* name, GameObject* parent, const char* sprite, F click) {
+  GameObject* g = Image(name, parent, sprite, true);
+  g->AddComponent<PointerHandler>()->onDown = [click](const PointerEvent&) { click(); };
+  return g;
+}
+
+// The numbers of the score pills sit right of their star.
+UiText* Number(GameObject* parent, float y) {
+  GameObject* g = GameObject::Create("Text", parent);
+  g->transform.localPosition = {2.0f, y, 0.0f};
+  auto* text = g->AddComponent<UiText>("0", 6.0f);
+  text->bold = true;
+  text->outline = true;
+  return text;
+}
+
+}  // namespace
+
+EcranJeuScript* BuildEcranJeu(GameObject* canvas, PersoScript* perso, WeaponScript* weapon) {
+  GameObject* panel = GameObject::Create("EcranJeu", canvas);
+  Image("FlecheJump", panel, "ui/fleche");
+  Image("FlecheFire", panel, "ui/fleche")->GetComponent<UiImage>()->flipX = true;
+  Image("ButtonJump", panel, "ui/buttonWhite");
+  Image("ButtonFire", panel, "ui/buttonWhite");
+  auto* script = panel->AddComponent<EcranJeuScript>();
+  for (const char* type : {"Jump", "Fire"}) {
+    GameObject* area = GameObject::Create(std::string("Action") + type, panel);
+    area->AddComponent<PointerHandler>();
+    auto* buttons = area->AddComponent<ButtonsScript>();
+    buttons->buttonType = type;
+    buttons->persoScript = perso;
+    buttons->weaponScript = weapon;
+    buttons->ecranJeuScript = script;
+    area->SetActive(false);
+  }
+  Button("ButtonPause", panel, "ui/buttonPause", [script] { script->ClickButtonPause(); })->SetActive(false);
+  GameObject* score = Image("Score", panel, "ui/fondScore");
+  Number(score, 0.25f);
+  for (const char* name : {"ui/buttonJump", "ui/buttonFire", "ui/buttonWhite", "ui/flecheWhite"})
+    script->sprites.push_back(Art(name));
+  panel->SetActive(false);
+  return script;
+}
+
+EcranPauseScript* BuildEcranPause(GameObject* canvas, EcranJeuScript* ecranJeu) {
+  GameObject* panel = GameObject::Create("EcranPause", canvas);
+  GameObject* fond = Image("Fond", panel, "ui/fondPause", true);
+  fond->GetComponent<UiImage>()->size = {1.0f, 1.0f};
+  // The veil takes every touch that the resume button does not.
+  fond->AddComponent<PointerHandler>();
+  auto* script = panel->AddComponent<EcranPauseScript>();
+  script->ecranJeuScript = ecranJeu;
+  Button("ButtonPlay", panel, "ui/buttonPlay", [script] { script->ClickPlay(); });
+  panel->SetActive(false);
+  return script;
+}
+
+EcranIntroPersoScript* BuildEcranIntroPerso(GameObject* canvas, GameObject* ecranJeu, PersoScript* perso,
+                                            WeaponScript* weapon) {
+  GameObject* panel = GameObject::Create("EcranIntroPerso", canvas);
+  Image("Rayon", panel, "ui/rayon")->GetComponent<UiImage>()->size = {1.0f, 1.0f};
+  auto* script = panel->AddComponent<EcranIntroPersoScript>();
+  script->ecranJeu = ecranJeu;
+  script->persoScript = perso;
+  script->weaponScript = weapon;
+  panel->SetActive(false);
+  return script;
+}
+
+EcranPrincipalScript* BuildEcranPrincipal(GameObject* canvas, GameObject* ecranIntroPerso) {
+  GameObject* panel = GameObject::Create("EcranPrincipal", canvas);
+  auto* script = panel->AddComponent<EcranPrincipalScript>();
+  script->ecranIntroPerso = ecranIntroPerso;
+  Image("Titre", panel, "ui/titre", true);
+  Image("Main", panel, "ui/main0", true);
+  // Invisible and under the buttons: a touch anywhere else starts the run.
+  GameObject* start = GameObject::Create("ButtonStart", panel);
+  start->AddComponent<PointerHandler>()->size = {1.0f, 1.0f};
+  start->GetComponent<PointerHandler>()->onDown = [script](const PointerEvent&) { script->ClicStart(); };
+  Button("ButtonOptions", panel, "ui/buttonOptions", [script] { script->ClicButtonOptions(); });
+  Button("ButtonLeaderboard", panel, "ui/buttonLeaderboard", [script] { script->ClicButtonLeaderboard(); });
+  Button("ButtonAchievements", panel, "ui/buttonAchievements",
+         [script] { script->ClicButtonAchievements(); });
+  GameObject* best = Image("BestScore", panel, "ui/bestScore", true);
+  script->textBestScore = Number(best, -1.0f);
+  GameObject* walker = Image("PersoUI", best, "UI/Perso/1", true);
+  walker->transform.localPosition = {21.0f, 1.0f, 0.0f};
+  walker->AddComponent<PersoUIScript>();
+  GameObject* cover = Image("Wait", panel, "ui/cover", true);
+  cover->GetComponent<UiImage>()->size = {1.0f, 1.0f};
+  // Nothing behind the cover answers until it lifts.
+  cover->AddComponent<PointerHandler>();
+  for (const char* name : {"ui/main0", "ui/main1"}) script->sprites.push_back(Art(name));
+  panel->SetActive(false);
+  return script;
+}
+
+GestionEcransUIScript* BuildGestionEcransUI(GameObject* canvas, EcranPrincipalScript* menu,
+                                            GameObject* ecranIntroPerso, GameObject* ecranJeu,
+                                            GameObject* ecranGameOver) {
+  auto* script = GameObject::Create("GestionEcransUI", canvas)->AddComponent<GestionEcransUIScript>();
+  script->ecranPrincipalScript = menu;
+  script->ecranIntroPerso = ecranIntroPerso;
+  script->ecranJeu = ecranJeu;
+  script->ecranGameOver = ecranGameOver;
+  return script;
+}
