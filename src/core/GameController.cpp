@@ -8,6 +8,7 @@
 #include "character/PersoScript.h"
 #include "panels/EcranIntroPersoScript.h"
 #include "panels/EcranJeuScript.h"
+#include "services/AdsScript.h"
 #include "world/GestionScreensScript.h"
 #include "world/RainbowsScript.h"
 #include "weapons/WeaponScript.h"
@@ -51,7 +52,9 @@ void GameController::OnFrame() {
     engine.Quit();
   } else if (gameOver) {
     // Back out of a lost run to the main menu, as its Quit button does: reloading in the old
-    // launch mode would keep the lost run's score, or hand out a continue for free.
+    // launch mode would keep the lost run's score, or hand out a continue for free; and, as
+    // with that button, the next run may offer a continue again.
+    if (AdsScript::instance) AdsScript::instance->ResetRewardedViewed();
     Variables::instance->ChangeEcran("Quit");
     engine.LoadScene("GameScene");
   }

@@ -15,7 +15,7 @@
 #include "ground/FondScript.h"
 #include "ground/MilieuScript.h"
 #include "ground/SolsScript.h"
-#include "ground/SpeciauxScript.h"
+#include "ground/DecorsScript.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/Camera.h"

@@ -9,7 +9,7 @@
 #include "ground/FondScript.h"
 #include "ground/MilieuScript.h"
 #include "ground/SolsScript.h"
-#include "ground/SpeciauxScript.h"
+#include "ground/DecorsScript.h"
 #include "platform/GameObject.h"
 #include "weapons/WeaponScript.h"
 

@@ -1,5 +1,6 @@
 #include "world/WorldFixture.h"
 
+#include "app/AllocCounter.h"
 #include "panels/EcranGameOverScript.h"
 #include "platform/Canvas.h"
 #include "platform/Sprite.h"
@@ -271,6 +272,15 @@ INSTANTIATE_TEST_SUITE_P(Ends, EcranGameOverAdvertTest,
                          ::testing::Values(AdvertEnd{"ClosedEarly", {}, true},
                                            AdvertEnd{"ShowFails", {"advertRewardedMode=showFails"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EcranGameOverTest, FromTheSkullToTheFlashingButtonsNothingIsAllocated) {
+  GameOverAfter({});
+  Frames(1);  // the controller's save at the game over writes a file
+  const std::size_t before = HeapAllocations();
+  ASSERT_TRUE(Until(7));
+  Frames(60);
+  EXPECT_EQ(HeapAllocations() - before, 0u);
+}
 
 TEST_F(EcranGameOverTest, TheGameOverLaunchModeShowsTheButtonsInPlaceAndNeverLeaves) {
   GameOverAfter({"ecranUILancement=GameOver"});

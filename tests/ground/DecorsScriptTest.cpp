@@ -1,7 +1,8 @@
 #include "world/WorldFixture.h"
 
+#include "app/AllocCounter.h"
 #include "core/ObjectPooler.h"
-#include "ground/SpeciauxScript.h"
+#include "ground/DecorsScript.h"
 #include "panels/EcranIntroPersoScript.h"
 #include "platform/Sprite.h"
 
@@ -119,6 +120,27 @@ TEST_F(SpeciauxTest, TheAmbulanceTellsTheIntroOnceAtMinus46ThenParksOffTheLeftEd
   Frames(60);
   EXPECT_FLOAT_EQ(X(0, 4), parked);
   EXPECT_TRUE(cs.largue);
+}
+
+TEST_F(SpeciauxTest, TheContinueStageDrivesWithoutAllocating) {
+  StartGame({"ecranUILancement=Continue"});
+  // The advert bridge makes its advert early in the first game scene; the drive watched is the
+  // next load's.
+  Frames(120);
+  engine().LoadScene("GameScene");
+  Frames(2);
+  // Up to the drop, which hands over to the intro panel, and from then on while the strip runs.
+  ContinueScript& cs = speciaux(0).continueScript;
+  ASSERT_FALSE(cs.largue);
+  std::size_t before = HeapAllocations();
+  for (int i = 0; i < 600 && X(0, 4) > -40.0f; ++i) Frames(1);
+  EXPECT_EQ(HeapAllocations() - before, 0u);
+  for (int i = 0; i < 600 && !cs.largue; ++i) Frames(1);
+  ASSERT_TRUE(cs.largue);
+  Frames(60);
+  before = HeapAllocations();
+  Frames(120);
+  EXPECT_EQ(HeapAllocations() - before, 0u);
 }
 
 TEST_F(SpeciauxTest, StripObjectsWrapBy272AtTheChangeLine) {

@@ -1,4 +1,4 @@
-#include "ground/SpeciauxScript.h"
+#include "ground/DecorsScript.h"
 
 #include "core/ObjectPooler.h"
 #include "core/Stages.h"

@@ -10,7 +10,8 @@ class PersoScript;
 class SpriteRenderer;
 
 /// The stage decorations of one world screen: twelve pooled objects lent to the controller of
-/// the stage loaded there, if that stage has one.
+/// the stage loaded there, if that stage has one. (The file is named for the decorations; the
+/// class keeps the game's own name.)
 class SpeciauxScript final : public Behaviour {
  public:
   static constexpr int combienDecors = 12;
