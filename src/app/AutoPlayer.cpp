@@ -6,8 +6,10 @@
 #include "enemies/EnnemisScript.h"
 #include "ground/SolsScript.h"
 #include "panels/ButtonsScript.h"
+#include "panels/EcranGameOverScript.h"
 #include "panels/EcranJeuScript.h"
 #include "panels/EcranPrincipalScript.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "world/GestionScreensScript.h"
@@ -63,6 +65,12 @@ void AutoPlayer::BeforeFrame() {
   GameController* controller = GameController::instance;
   PersoScript* perso = Perso();
   if (!controller || !perso || !GestionScreensScript::instance) return;
+  // A tap lasts one frame, as on the menu; the lift is what restarts, whatever follows it.
+  if (doigtRestart_) {
+    Engine::Get().input.PointerUp(kDoigt, restartX_, restartY_);
+    doigtRestart_ = false;
+    return;
+  }
   const std::uint64_t scene = controller->gameObject()->sequence();
   if (scene != scene_) {
     scene_ = scene;
@@ -73,9 +81,10 @@ void AutoPlayer::BeforeFrame() {
     feuTenu_ = false;
   }
   ++frames_;
-  // After a game over the built-in player chooses restart on the game-over panel: that choice
-  // goes here, with the panel.
-  if (controller->gameOver) return;
+  if (controller->gameOver) {
+    Recommence();
+    return;
+  }
   if (!controller->gameStarted) {
     PasseLesPanneaux();
     return;
@@ -250,4 +259,23 @@ void AutoPlayer::PasseLesPanneaux() {
     }
     return;
   }
+}
+
+void AutoPlayer::Recommence() {
+  Engine& engine = Engine::Get();
+  const GameObject* panneau = GameController::instance->ecranGameOver;
+  const auto* script = panneau ? panneau->GetComponent<EcranGameOverScript>() : nullptr;
+  // Once the buttons have come to rest, as a player waits for them.
+  if (!script || !panneau->activeInHierarchy() || script->state < 7 || !script->buttonRestart ||
+      !script->buttonRestart->activeInHierarchy())
+    return;
+  const Canvas* canvas = nullptr;
+  for (const GameObject* g = panneau; g && !canvas; g = g->parent()) canvas = g->GetComponent<Canvas>();
+  if (!canvas) return;
+  const Vec3 p = script->buttonRestart->transform.position();
+  const Vec2 pixel = canvas->CanvasToScreen({p.x, p.y}, engine.screenWidth(), engine.screenHeight());
+  restartX_ = pixel.x;
+  restartY_ = pixel.y;
+  engine.input.PointerDown(kDoigt, restartX_, restartY_);
+  doigtRestart_ = true;
 }

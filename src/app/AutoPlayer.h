@@ -5,7 +5,8 @@
 class ButtonsScript;
 
 /// The built-in player of --autoplay: it taps through the main menu and the ready prompt, then
-/// presses and releases the jump button as the ground and enemies ahead ask, like a finger would.
+/// presses and releases the jump button as the ground and enemies ahead ask, like a finger would,
+/// and after a game over taps restart.
 class AutoPlayer {
  public:
   /// Frames of a scene load before the first tap on the menu.
@@ -27,6 +28,8 @@ class AutoPlayer {
   /// Fires at the enemies ahead, by the weapon's way of firing.
   void Tire();
   void AppuieFeu(bool tenir);
+  /// After a game over, taps restart on the game-over panel once its buttons are in place.
+  void Recommence();
 
   std::uint64_t scene_ = 0;
   int frames_ = 0;
@@ -34,4 +37,7 @@ class AutoPlayer {
   bool doigtMenu_ = false;
   ButtonsScript* doigtPret_ = nullptr;
   bool feuTenu_ = false;
+  bool doigtRestart_ = false;
+  float restartX_ = 0.0f;
+  float restartY_ = 0.0f;
 };

@@ -22,7 +22,8 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
     renderTotal_ += renderMicros;
     ++renderFrames_;
   }
-  if (frame > kWarmupFrames) {
+  // A scene load builds a whole scene, and the frames after it warm their pools and routines up.
+  if (frame > loadFrame_ + kWarmupFrames) {
     steadyAllocations_ += allocations;
     ++steadyFrames_;
   }
@@ -39,6 +40,7 @@ void RunReport::ObserveGame(int frame) {
   if (runs_.empty() || runs_.back().controller != id) {
     // The scene was loaded again at the end of this frame, so the run before lasted through it.
     if (!runs_.empty()) runs_.back().lastFrame = frame;
+    loadFrame_ = frame;
     Run fresh;
     fresh.controller = id;
     fresh.launchMode = variables->ecranUILancement;
@@ -59,6 +61,11 @@ void RunReport::ObserveGame(int frame) {
     // world scrolling on behind a lost run is not played.
     run.playable = gestion->quelsSols;
     run.stages.push_back({Stages::instance->GetNom(gestion->GetQuelStageDeScreen(run.playable)), frame});
+  } else if (gestion && run.stages.size() == 1 && gestion->quelsSols == run.playable && Stages::instance) {
+    // The first screen gets its stage at the scene's start-up, after the run was first seen:
+    // a continued run starts on the continue stage, not on the intro.
+    const std::string& nom = Stages::instance->GetNom(gestion->GetQuelStageDeScreen(run.playable));
+    if (run.stages.front().name != nom) run.stages.front().name = nom;
   }
   if (controller->gameOver && run.overFrame < 0) {
     run.overFrame = frame;
@@ -83,12 +90,12 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     nlohmann::ordered_json stages = nlohmann::ordered_json::array();
     for (const Run::Stage& s : r.stages) stages.push_back({{"name", s.name}, {"frame", s.frame}});
     run["stages"] = std::move(stages);
-    run["end"] = {{"cause", r.cause}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
-    // Only runs that killed something carry the tally.
+    // By death type; a run that killed nothing has an empty tally.
     nlohmann::ordered_json kills = nlohmann::ordered_json::object();
     for (std::size_t t = 0; t < r.kills.size(); ++t)
       if (r.kills[t] > 0) kills[std::string(EnnemisScript::typesMort[t])] = r.kills[t];
-    if (!kills.empty()) run["kills"] = std::move(kills);
+    run["kills"] = std::move(kills);
+    run["end"] = {{"cause", r.cause}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
     runs.push_back(std::move(run));
   }
   j["runs"] = std::move(runs);

@@ -11,7 +11,8 @@
 /// Frame-cost figures and the game's runs gathered over the process, and the JSON written at exit.
 class RunReport {
  public:
-  /// Frames before this many are warm-up and left out of the allocation figure.
+  /// Frames this many after a load of the game scene (and the load itself) are warm-up, left out
+  /// of the allocation figure.
   static constexpr int kWarmupFrames = 60;
 
   explicit RunReport(int expectedFrames);
@@ -27,6 +28,7 @@ class RunReport {
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;
   int steadyFrames_ = 0;
+  int loadFrame_ = 0;  ///< the frame at whose end the game scene was last loaded
 
   struct Run {
     std::uint64_t controller = 0;  // sequence of the controller's object: one per scene load

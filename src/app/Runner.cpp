@@ -76,8 +76,9 @@ int RunGame(const CommandLine& cl) {
       engine.Frame();
       const std::size_t allocs = HeapAllocations() - before;
       const FrameCost cost = engine.lastFrameCost();
-      report.AddFrame(engine.time.frameCount, cost.simMicros, cost.renderMicros, allocs, engine.renderer.isOpen());
+      // Observed first, so a frame that ended in a scene load is not counted as steady play.
       report.ObserveGame(engine.time.frameCount);
+      report.AddFrame(engine.time.frameCount, cost.simMicros, cost.renderMicros, allocs, engine.renderer.isOpen());
       const int frame = engine.time.frameCount;
       for (const auto& [f, path] : cl.screenshots) {
         if (f != frame) continue;

@@ -20,9 +20,10 @@ using coretest::Spit;
 // The game executable, headless for 120 frames with its data folder here; returns its report.
 class HeadlessRunTest : public CoreTest {
  protected:
-  nlohmann::json Run() {
+  nlohmann::json Run(const std::string& extra = "") {
     const auto quoted = [](const coretest::fs::path& p) { return "'" + p.string() + "'"; };
-    const std::string command = std::string(DB_GAME_EXE) + " --headless --frames 120 --seed 3 --data-dir " +
+    const std::string command = std::string(DB_GAME_EXE) + " --headless --frames 120 --seed 3 " + extra +
+                                " --data-dir " +
                                 quoted(root_) + " --report " + quoted(root_ / "r.json") + " 2> " +
                                 quoted(root_ / "stderr.txt");
     const int status = std::system(command.c_str());
@@ -50,7 +51,17 @@ TEST_F(HeadlessRunTest, AValidSaveGivesItsBestScoreAndOneRunFromTheMenu) {
   EXPECT_EQ(run.at("score"), 0);
   EXPECT_EQ(run.at("difficulty"), 0);
   EXPECT_EQ(run.at("end"), (nlohmann::json{{"cause", "none"}, {"frame", 120}}));
-  EXPECT_FALSE(run.contains("kills"));
+  EXPECT_EQ(run.at("kills"), nlohmann::json::object()) << "nothing killed on the menu";
+}
+
+TEST_F(HeadlessRunTest, AContinuedRunStartsOnTheContinueStage) {
+  coretest::fs::create_directories(root_);
+  const nlohmann::json report = Run("--set ecranUILancement=Continue");
+  ASSERT_EQ(report.at("runs").size(), 1u);
+  const nlohmann::json& run = report["runs"][0];
+  EXPECT_EQ(run.at("launchMode"), "Continue");
+  ASSERT_EQ(run.at("stages").size(), 1u) << run.dump();
+  EXPECT_EQ(run["stages"][0], (nlohmann::json{{"name", "continue"}, {"frame", 1}}));
 }
 
 TEST_F(HeadlessRunTest, ASaveWithExtraAndMissingKeysLoadsWhatItCan) {

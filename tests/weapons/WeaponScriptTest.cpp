@@ -233,3 +233,32 @@ TEST_F(WeaponsTest, AShotShowsTheShootingFramesThenRests) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace weaponstest;
+
+TEST_F(WeaponsTest, AHiddenScreenHidesItsWeaponCopiesAndADeathByContactHidesThemAll) {
+  gestion().ActiveScreen(1);
+  auto montre = [&](int s) {
+    const auto i = static_cast<std::size_t>(s);
+    return weapon().srWeapons[i]->gameObject()->activeSelf() && laser().sr[i]->gameObject()->activeSelf() &&
+           pompe().sr[i]->gameObject()->activeSelf() &&
+           projectiles().projectileScripts[0]->sr[i]->gameObject()->activeSelf();
+  };
+  auto cache = [&](int s) {
+    const auto i = static_cast<std::size_t>(s);
+    return !weapon().srWeapons[i]->gameObject()->activeSelf() && !laser().sr[i]->gameObject()->activeSelf() &&
+           !pompe().sr[i]->gameObject()->activeSelf() &&
+           !projectiles().projectileScripts[9]->sr[i]->gameObject()->activeSelf();
+  };
+  EXPECT_TRUE(montre(0) && montre(1));
+  EXPECT_TRUE(cache(2) && cache(3)) << "hidden at start-up with their screens";
+  gestion().DesactiveScreen(1);
+  EXPECT_TRUE(cache(1));
+  EXPECT_TRUE(montre(0));
+  perso().LanceGameOverToucheEnnemi();
+  EXPECT_TRUE(cache(0));
+}
+
+}  // namespace
