@@ -175,7 +175,9 @@ GameObject* Engine::Instantiate(const Template& t, GameObject* parent) {
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->destroyed_) return;
-  std::vector<GameObject*> stack{object};
+  // Scratch lists kept between calls, so that taking a panel down does not allocate.
+  std::vector<GameObject*>& stack = destroyStack_;
+  stack.assign(1, object);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -191,8 +193,10 @@ void Engine::DestroyNow(GameObject* root) {
   if (root->parent_) std::erase(root->parent_->children_, root);
   root->parent_ = nullptr;
   // Children first so that no child points at a freed parent.
-  std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{root};
+  std::vector<GameObject*>& order = destroyOrder_;
+  std::vector<GameObject*>& stack = destroyStack_;
+  order.clear();
+  stack.assign(1, root);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -453,7 +457,8 @@ void Engine::Frame() {
 
 void Engine::EndOfFrame() {
   if (!destroyQueue_.empty()) {
-    std::vector<GameObject*> queue;
+    // Destroying may queue more; those wait for the next frame, and both lists keep their room.
+    std::vector<GameObject*>& queue = destroyNow_;
     queue.swap(destroyQueue_);
     for (GameObject* g : queue) {
       bool alive = false;
@@ -461,6 +466,7 @@ void Engine::EndOfFrame() {
         if (o.get() == g) alive = true;
       if (alive) DestroyNow(g);
     }
+    queue.clear();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
   }
   std::erase(behaviours_, nullptr);

@@ -175,6 +175,9 @@ class Engine {
     std::string name;
     std::function<void()> build;
   };
+  std::vector<GameObject*> destroyStack_;
+  std::vector<GameObject*> destroyOrder_;
+  std::vector<GameObject*> destroyNow_;
   std::vector<SceneEntry> scenes_;
   std::string sceneName_;
   std::string pendingScene_;

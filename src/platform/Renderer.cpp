@@ -278,17 +278,21 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
 }
 
 void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu) {
-  const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize * scale * ppu)));
+  // The glyph sheet is made for the text's own size on this screen; a scaled text (a score that
+  // pops) stretches its glyphs, since a sheet for every size it passes through would cost a font
+  // build mid-play and a megabyte per size.
+  const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize * ppu)));
   Font& font = FontFor(text.bold, pixelSize);
   int width = 0;
   for (char c : text.text()) {
     const int gi = static_cast<unsigned char>(c) - kFirstGlyph;
     width += font.glyphs[gi >= 0 && gi < kGlyphCount ? gi : '?' - kFirstGlyph].advance;
   }
+  const float k = scale;
   float x = centrePx.x;
-  if (text.align == UiText::Align::Center) x -= static_cast<float>(width) * 0.5f;
-  if (text.align == UiText::Align::Right) x -= static_cast<float>(width);
-  const float y = centrePx.y - static_cast<float>(font.height) * 0.5f;
+  if (text.align == UiText::Align::Center) x -= static_cast<float>(width) * k * 0.5f;
+  if (text.align == UiText::Align::Right) x -= static_cast<float>(width) * k;
+  const float y = centrePx.y - static_cast<float>(font.height) * k * 0.5f;
   auto run = [&](float ox, float oy, const Color& c) {
     Tint(font.texture, c);
     float pen = x + ox;
@@ -296,13 +300,13 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
       int gi = static_cast<unsigned char>(ch) - kFirstGlyph;
       if (gi < 0 || gi >= kGlyphCount) gi = '?' - kFirstGlyph;
       const auto& g = font.glyphs[gi];
-      const SDL_FRect dst{pen, y + oy, static_cast<float>(g.src.w), static_cast<float>(g.src.h)};
+      const SDL_FRect dst{pen, y + oy, static_cast<float>(g.src.w) * k, static_cast<float>(g.src.h) * k};
       if (g.src.w > 0) SDL_RenderCopyF(renderer_, font.texture, &g.src, &dst);
-      pen += static_cast<float>(g.advance);
+      pen += static_cast<float>(g.advance) * k;
     }
   };
   if (text.outline) {
-    const float o = std::max(1.0f, static_cast<float>(pixelSize) / 16.0f);
+    const float o = std::max(1.0f, static_cast<float>(pixelSize) * k / 16.0f);
     const Color dark{0.08f, 0.06f, 0.1f, text.color.a};
     run(-o, 0, dark);
     run(o, 0, dark);

@@ -19,6 +19,7 @@ struct FreeBlock {
 
 struct Pool {
   FreeBlock* free[kClasses]{};
+  std::size_t freeCount[kClasses]{};
   RoutinePoolStats stats;
 };
 
@@ -33,7 +34,24 @@ int ClassOf(std::size_t size) {
   return -1;
 }
 
+void AddChunk(Pool& pool, int c, std::size_t blocks) {
+  auto* chunk = static_cast<char*>(::operator new(kClassSize[c] * blocks));
+  for (std::size_t i = 0; i < blocks; ++i) {
+    auto* b = reinterpret_cast<FreeBlock*>(chunk + i * kClassSize[c]);
+    b->next = pool.free[c];
+    pool.free[c] = b;
+  }
+  pool.freeCount[c] += blocks;
+  pool.stats.blocksAllocated += blocks;
+}
+
 }  // namespace
+
+void ReserveRoutineFrames(std::size_t frameSize, std::size_t count) {
+  Pool& pool = ThePool();
+  const int c = ClassOf(frameSize);
+  if (c >= 0 && pool.freeCount[c] < count) AddChunk(pool, c, count - pool.freeCount[c]);
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
   Pool& pool = ThePool();
@@ -42,17 +60,10 @@ void* Routine::promise_type::operator new(std::size_t size) {
     ++pool.stats.heapFallbacks;
     return ::operator new(size);
   }
-  if (!pool.free[c]) {
-    auto* chunk = static_cast<char*>(::operator new(kClassSize[c] * kBlocksPerChunk));
-    for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
-      auto* b = reinterpret_cast<FreeBlock*>(chunk + i * kClassSize[c]);
-      b->next = pool.free[c];
-      pool.free[c] = b;
-    }
-    pool.stats.blocksAllocated += kBlocksPerChunk;
-  }
+  if (!pool.free[c]) AddChunk(pool, c, kBlocksPerChunk);
   FreeBlock* b = pool.free[c];
   pool.free[c] = b->next;
+  --pool.freeCount[c];
   return b;
 }
 
@@ -62,9 +73,11 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) {
     ::operator delete(p);
     return;
   }
+  Pool& pool = ThePool();
   auto* b = static_cast<FreeBlock*>(p);
-  b->next = ThePool().free[c];
-  ThePool().free[c] = b;
+  b->next = pool.free[c];
+  pool.free[c] = b;
+  ++pool.freeCount[c];
 }
 
 void Routine::promise_type::unhandled_exception() { std::terminate(); }

@@ -83,3 +83,6 @@ struct RoutinePoolStats {
   std::size_t heapFallbacks = 0;
 };
 RoutinePoolStats GetRoutinePoolStats();
+/// Makes sure count frames of up to frameSize bytes are free in the pool, so that a burst of
+/// routines that size (one per blood drop, say) never reaches the heap during play.
+void ReserveRoutineFrames(std::size_t frameSize, std::size_t count);

@@ -22,6 +22,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Routine.h"
 #include "platform/PolygonTrigger.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
@@ -226,6 +227,11 @@ void BuildGameScene() {
   // One rank for the world screens and the shared layer, so their orders interleave by height.
   for (std::string_view layer : GestionScreensScript::layers) engine.layers.SetSortingRank(layer, 1);
   engine.layers.SetSortingRank("ScreenAll", 1);
+
+  // Every blood drop, death piece and impact may wait in a routine at the same moment: their
+  // frames are set aside now, so a big splash never reaches the heap during play.
+  ReserveRoutineFrames(128, 512);
+  ReserveRoutineFrames(256, 64);
 
   auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
   auto* pooler = GameObject::Create("ObjectPooler")->AddComponent<ObjectPooler>();
