@@ -112,31 +112,40 @@ void AutoPlayer::Classique() {
     Appuie(true);
     return;
   }
-  const SolsScript& sols = *gestion.solsScript[static_cast<std::size_t>(gestion.quelsSols)];
+  // Just after a rainbow the character may still stand on the last platform of the screen
+  // behind it, so both screens' platforms count.
+  const std::size_t joue = static_cast<std::size_t>(gestion.quelsSols);
+  const SolsScript* ecrans[2] = {gestion.solsScript[joue],
+                                 gestion.solsScript[(joue + gestion.solsScript.size() - 1) % gestion.solsScript.size()]};
   const float demi = Stages::instance->GetTailleSol(perso.quelStage).x * 0.5f;
   const float y = perso.GetPosition().y;
-  int sous = -1;
-  for (std::size_t i = 0; i < sols.sol.size(); ++i) {
-    const Vec3& p = sols.vecPosition[i];
-    if (sols.sol[i]->tag == "Sol" && std::fabs(p.y + kDessusSol - y) < 0.5f && p.x - demi <= kColonne &&
-        kColonne <= p.x + demi)
-      sous = static_cast<int>(i);
-  }
-  if (sous < 0) return;
-  const Vec3 ici = sols.vecPosition[static_cast<std::size_t>(sous)];
-  const float fin = ici.x + demi;
-  int suivant = -1;
-  float debutSuivant = 1e9f;
-  for (std::size_t i = 0; i < sols.sol.size(); ++i) {
-    const float debut = sols.vecPosition[i].x - demi;
-    if (static_cast<int>(i) != sous && sols.sol[i]->tag == "Sol" && debut >= fin - kJointure &&
-        debut < debutSuivant) {
-      debutSuivant = debut;
-      suivant = static_cast<int>(i);
+  bool dessus = false;
+  Vec3 ici{};
+  for (const SolsScript* sols : ecrans)
+    for (std::size_t i = 0; i < sols->sol.size(); ++i) {
+      const Vec3& p = sols->vecPosition[i];
+      if (sols->sol[i]->tag == "Sol" && std::fabs(p.y + kDessusSol - y) < 0.5f && p.x - demi <= kColonne &&
+          kColonne <= p.x + demi) {
+        ici = p;
+        dessus = true;
+      }
     }
-  }
-  const bool joint = suivant >= 0 && debutSuivant - fin < kJointure;
-  const float ySuivant = suivant >= 0 ? sols.vecPosition[static_cast<std::size_t>(suivant)].y : ici.y;
+  if (!dessus) return;
+  const float fin = ici.x + demi;
+  bool suivant = false;
+  float debutSuivant = 1e9f;
+  float ySuivant = ici.y;
+  for (const SolsScript* sols : ecrans)
+    for (std::size_t i = 0; i < sols->sol.size(); ++i) {
+      const Vec3& p = sols->vecPosition[i];
+      const float debut = p.x - demi;
+      if (sols->sol[i]->tag == "Sol" && debut >= fin - kJointure && debut < debutSuivant && p.x != ici.x) {
+        debutSuivant = debut;
+        ySuivant = p.y;
+        suivant = true;
+      }
+    }
+  const bool joint = suivant && debutSuivant - fin < kJointure;
   if (joint && ySuivant <= ici.y) return;
   const float avance = joint ? kAvanceMarche : kAvanceTrou;
   if (fin - kColonne < avance) Appuie(true);
