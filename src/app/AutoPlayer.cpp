@@ -115,8 +115,9 @@ void AutoPlayer::Classique() {
   // Just after a rainbow the character may still stand on the last platform of the screen
   // behind it, so both screens' platforms count.
   const std::size_t joue = static_cast<std::size_t>(gestion.quelsSols);
-  const SolsScript* ecrans[2] = {gestion.solsScript[joue],
-                                 gestion.solsScript[(joue + gestion.solsScript.size() - 1) % gestion.solsScript.size()]};
+  const SolsScript* ecrans[2] = {
+      gestion.solsScript[joue],
+      gestion.solsScript[(joue + gestion.solsScript.size() - 1) % gestion.solsScript.size()]};
   const float demi = Stages::instance->GetTailleSol(perso.quelStage).x * 0.5f;
   const float y = perso.GetPosition().y;
   bool dessus = false;

@@ -105,7 +105,8 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     for (double v : sim_) total += v;
     std::vector<double> sorted = sim_;
     std::sort(sorted.begin(), sorted.end());
-    const std::size_t p99 = std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * sorted.size())) - 1);
+    const std::size_t p99 =
+        std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * sorted.size())) - 1);
     cost["simMeanUs"] = std::round(total / static_cast<double>(sim_.size()) * 10.0) / 10.0;
     cost["simP99Us"] = std::round(sorted[p99] * 10.0) / 10.0;
   }

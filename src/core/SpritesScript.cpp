@@ -7,18 +7,6 @@
 
 namespace {
 
-void Index(SpritesScript::SpriteSheet& sheet, const std::vector<const Sprite*>& sprites,
-           const char* sheetName) {
-  sheet.clear();
-  for (const Sprite* s : sprites) {
-    // Atlas names carry their sheet's folder ("persos/eglise0-tete"); the game asks by the rest.
-    const std::size_t slash = s->name.find('/');
-    const std::string key = slash == std::string::npos ? s->name : s->name.substr(slash + 1);
-    if (!sheet.emplace(key, s).second)
-      throw AssetError("sprite " + key + " appears twice in the " + sheetName + " sheet");
-  }
-}
-
 const Sprite& Lookup(const SpritesScript::SpriteSheet& sheet, std::string_view quel, const char* sheetName) {
   const auto it = sheet.find(quel);
   if (it == sheet.end())
@@ -27,6 +15,19 @@ const Sprite& Lookup(const SpritesScript::SpriteSheet& sheet, std::string_view q
 }
 
 }  // namespace
+
+void SpritesScript::IndexSheet(SpriteSheet& sheet, const std::vector<const Sprite*>& sprites,
+                               const char* sheetName) {
+  sheet.clear();
+  for (const Sprite* s : sprites) {
+    if (!s) continue;
+    // Atlas names carry their sheet's folder ("persos/eglise0-tete"); the game asks by the rest.
+    const std::size_t slash = s->name.find('/');
+    const std::string key = slash == std::string::npos ? s->name : s->name.substr(slash + 1);
+    if (!sheet.emplace(key, s).second)
+      throw AssetError("sprite " + key + " appears twice in the " + sheetName + " sheet");
+  }
+}
 
 SpritesScript::~SpritesScript() {
   if (instance == this) instance = nullptr;
@@ -38,17 +39,17 @@ void SpritesScript::OnCreate() {
 }
 
 void SpritesScript::LoadSpriteSheets() {
-  Index(spriteSheetFonds, spritesFonds, "far background");
-  Index(spriteSheetMilieux, spritesMilieux, "middle background");
-  Index(spriteSheetSols, spritesSols, "platform");
-  Index(spriteSheetSpeciaux, spritesSpeciaux, "stage special");
-  Index(spriteSheetPersos, spritesPersos, "character");
-  Index(spriteSheetPouf, spritesPouf, "puff");
-  Index(spriteSheetWeapons, spritesWeapons, "weapon");
-  Index(spriteSheetProjectiles, spritesProjectiles, "projectile");
-  Index(spriteSheetImpacts, spritesImpacts, "impact");
-  Index(spriteSheetEnnemis, spritesEnnemis, "enemy");
-  Index(spriteSheetBlood, spritesBlood, "blood");
+  IndexSheet(spriteSheetFonds, spritesFonds, "far background");
+  IndexSheet(spriteSheetMilieux, spritesMilieux, "middle background");
+  IndexSheet(spriteSheetSols, spritesSols, "platform");
+  IndexSheet(spriteSheetSpeciaux, spritesSpeciaux, "stage special");
+  IndexSheet(spriteSheetPersos, spritesPersos, "character");
+  IndexSheet(spriteSheetPouf, spritesPouf, "puff");
+  IndexSheet(spriteSheetWeapons, spritesWeapons, "weapon");
+  IndexSheet(spriteSheetProjectiles, spritesProjectiles, "projectile");
+  IndexSheet(spriteSheetImpacts, spritesImpacts, "impact");
+  IndexSheet(spriteSheetEnnemis, spritesEnnemis, "enemy");
+  IndexSheet(spriteSheetBlood, spritesBlood, "blood");
 }
 
 const Sprite& SpritesScript::GetSpriteFond(std::string_view quel) const {

@@ -16,6 +16,10 @@ class SpritesScript final : public Behaviour {
  public:
   /// Name to sprite, exact and case-sensitive; looked up without building a string.
   using SpriteSheet = std::map<std::string, const Sprite*, std::less<>>;
+  /// Fills sheet with each sprite under its name after the atlas folder ("ui/ah-0" is "ah-0");
+  /// the same name twice is an asset error naming sheetName.
+  static void IndexSheet(SpriteSheet& sheet, const std::vector<const Sprite*>& sprites,
+                         const char* sheetName);
 
   static inline SpritesScript* instance = nullptr;
   std::vector<const Sprite*> spritesFonds;

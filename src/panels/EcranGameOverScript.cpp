@@ -1,5 +1,6 @@
 #include "panels/EcranGameOverScript.h"
 
+#include "core/SpritesScript.h"
 #include "core/Variables.h"
 #include "panels/PanelFrame.h"
 #include "platform/AssetError.h"
@@ -57,18 +58,13 @@ EcranGameOverScript::~EcranGameOverScript() {
 }
 
 void EcranGameOverScript::LoadSpriteSheet() {
-  spriteSheet.clear();
-  for (const Sprite* s : sprites) {
-    if (!s) continue;
-    // Atlas names carry their sheet's folder ("ui/ah-0"); the panel asks by the rest.
-    const std::size_t slash = s->name.find('/');
-    spriteSheet[slash == std::string::npos ? s->name : s->name.substr(slash + 1)] = s;
-  }
+  SpritesScript::IndexSheet(spriteSheet, sprites, "game-over panel");
 }
 
 const Sprite* EcranGameOverScript::Find(std::string_view nom) const {
   const auto it = spriteSheet.find(nom);
-  if (it == spriteSheet.end()) throw AssetError("the game-over panel's sprite list has no " + std::string(nom));
+  if (it == spriteSheet.end())
+    throw AssetError("the game-over panel's sprite list has no " + std::string(nom));
   return it->second;
 }
 

@@ -1,6 +1,7 @@
 #include "panels/EcranJeuScript.h"
 
 #include "core/GameController.h"
+#include "core/SpritesScript.h"
 #include "core/Variables.h"
 #include "panels/ButtonsScript.h"
 #include "panels/PanelFrame.h"
@@ -73,15 +74,7 @@ void EcranJeuScript::OnCreate() {
   StartRoutine(WaitAndLaunchNext(0.15f));
 }
 
-void EcranJeuScript::LoadSpriteSheet() {
-  spriteSheet.clear();
-  for (const Sprite* s : sprites) {
-    // The atlas name carries its sheet's folder; the panel knows its sprites by the rest.
-    const std::string_view n = s->name;
-    const std::size_t slash = n.rfind('/');
-    spriteSheet[std::string(slash == std::string_view::npos ? n : n.substr(slash + 1))] = s;
-  }
-}
+void EcranJeuScript::LoadSpriteSheet() { SpritesScript::IndexSheet(spriteSheet, sprites, "in-game panel"); }
 
 const Sprite& EcranJeuScript::Sheet(std::string_view name) const {
   const auto it = spriteSheet.find(name);

@@ -1,6 +1,7 @@
 #include "panels/EcranPrincipalScript.h"
 
 #include "core/GameController.h"
+#include "core/SpritesScript.h"
 #include "core/Variables.h"
 #include "panels/PanelFrame.h"
 #include "platform/AssetError.h"
@@ -73,14 +74,7 @@ void EcranPrincipalScript::OnCreate() {
   tempsPasseeAnimMain = Engine::Get().time.realtime;
 }
 
-void EcranPrincipalScript::LoadSpriteSheet() {
-  spriteSheet.clear();
-  for (const Sprite* sp : sprites) {
-    const std::string_view n = sp->name;
-    const std::size_t slash = n.rfind('/');
-    spriteSheet[std::string(slash == std::string_view::npos ? n : n.substr(slash + 1))] = sp;
-  }
-}
+void EcranPrincipalScript::LoadSpriteSheet() { SpritesScript::IndexSheet(spriteSheet, sprites, "main menu"); }
 
 void EcranPrincipalScript::MontreMain(int image) {
   const auto it = spriteSheet.find(kMains[image]);
