@@ -136,6 +136,7 @@ void Engine::Build(const std::function<void()>& builder) {
     throw;
   }
   EndBuild();
+  renderer.PrepareFonts(*this);
 }
 
 void Engine::BeginBuild() { ++buildDepth_; }

@@ -277,11 +277,28 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
   for (GameObject* child : go.children()) DrawUiObject(engine, canvas, *child);
 }
 
+namespace {
+// The glyph sheet is made for the text's own size on this screen; a scaled text (a score that
+// pops) stretches its glyphs, since a sheet for every size it passes through would cost a font
+// build mid-play and a megabyte per size.
+int TextPixelSize(const UiText& text, float ppu) {
+  return std::max(4, static_cast<int>(std::lround(text.fontSize * ppu)));
+}
+}  // namespace
+
+void Renderer::PrepareFonts(const Engine& engine) {
+  if (!renderer_ || fontRegular_.empty()) return;
+  for (const Canvas* c : engine.canvases()) PrepareFontsUnder(*c, *c->gameObject());
+}
+
+void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go) {
+  if (const UiText* text = go.GetComponent<UiText>())
+    FontFor(text->bold, TextPixelSize(*text, canvas.PixelsPerUnit(height_)));
+  for (const GameObject* child : go.children()) PrepareFontsUnder(canvas, *child);
+}
+
 void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu) {
-  // The glyph sheet is made for the text's own size on this screen; a scaled text (a score that
-  // pops) stretches its glyphs, since a sheet for every size it passes through would cost a font
-  // build mid-play and a megabyte per size.
-  const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize * ppu)));
+  const int pixelSize = TextPixelSize(text, ppu);
   Font& font = FontFor(text.bold, pixelSize);
   int width = 0;
   for (char c : text.text()) {

@@ -35,6 +35,9 @@ class Renderer {
 
   /// Fonts for texts; missing files are an asset error at first use.
   void SetFonts(std::string regular, std::string bold);
+  /// Builds the glyph sheet of every interface text under the live canvases, shown or hidden,
+  /// so that a panel appearing mid-run does not stop the game to build a font.
+  void PrepareFonts(const Engine& engine);
 
   void Draw(Engine& engine);
   void Present();
@@ -59,6 +62,7 @@ class Renderer {
   void DrawCanvas(Engine& engine, const Canvas& canvas);
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
+  void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
