@@ -2,6 +2,7 @@
 // size, every name the game forms present; and the cook's sheets, densities, page trim and contact sheets.
 #include "platform/SpriteAtlas.h"
 #include "support/CookedAtlas.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +36,8 @@ using json = nlohmann::json;
 const fs::path kCooked = DB_ASSETS_DIR;
 const fs::path kArt = fs::path(DB_SOURCE_DIR) / "assets/art";
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 struct Listed {
   json entry;

@@ -6,6 +6,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
+#include "support/Files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,17 +24,8 @@ namespace coretest {
 
 namespace fs = std::filesystem;
 
-inline std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void Spit(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 /// A headless engine without drawing, whose persistent data folder is a fresh folder of its own.
 class CoreTest : public ::testing::Test {

@@ -148,7 +148,7 @@ TEST_F(GameControllerTest, GameOverSlowsTheWorldShowsThePanelAndSaves) {
   EXPECT_TRUE(gc->IsGameOver());
   EXPECT_FLOAT_EQ(engine().time.timeScale, 0.5f);
   EXPECT_TRUE(panel->activeSelf());
-  EXPECT_NE(coretest::Slurp(SaveFile()).find("\"bestScore\": 410"), std::string::npos);
+  EXPECT_NE(coretest::ReadText(SaveFile()).find("\"bestScore\": 410"), std::string::npos);
 }
 
 TEST_F(GameControllerTest, TheBackKeyQuitsFromTheMenuAndLeavesALostRunForTheMenu) {

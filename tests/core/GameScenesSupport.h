@@ -14,7 +14,7 @@ namespace gamescenes {
 
 /// Every name of the cooked atlas: the world art the game scene looks up as it starts.
 inline std::vector<std::string> CookedNames() {
-  const auto index = nlohmann::json::parse(coretest::Slurp(coretest::fs::path(DB_ASSETS_DIR) / "atlas.json"));
+  const auto index = nlohmann::json::parse(coretest::ReadText(coretest::fs::path(DB_ASSETS_DIR) / "atlas.json"));
   std::vector<std::string> names;
   for (const auto& [name, entry] : index.at("sprites").items()) names.push_back(name);
   return names;
@@ -32,7 +32,7 @@ inline void WriteAtlas(const coretest::fs::path& folder, const std::vector<std::
   for (const std::string& n : names)
     index["sprites"][n] = {{"page", 0},           {"x", 0},       {"y", 0},       {"w", 1}, {"h", 1},
                            {"pivot", {0.5, 0.5}}, {"width", 1.0}, {"height", 1.0}};
-  coretest::Spit(folder / "atlas.json", index.dump());
+  coretest::WriteText(folder / "atlas.json", index.dump());
 }
 
 }  // namespace gamescenes

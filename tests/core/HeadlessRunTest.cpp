@@ -14,8 +14,8 @@
 namespace {
 
 using coretest::CoreTest;
-using coretest::Slurp;
-using coretest::Spit;
+using coretest::ReadText;
+using coretest::WriteText;
 
 // The game executable, headless for 120 frames with its data folder here; returns its report.
 class HeadlessRunTest : public CoreTest {
@@ -28,20 +28,20 @@ class HeadlessRunTest : public CoreTest {
                                 quoted(root_ / "stderr.txt");
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(root_ / "stderr.txt");
-    return nlohmann::json::parse(Slurp(root_ / "r.json"));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(root_ / "stderr.txt");
+    return nlohmann::json::parse(ReadText(root_ / "r.json"));
   }
 };
 
 TEST_F(HeadlessRunTest, ACorruptSaveStartsTheGameFromScratch) {
-  Spit(SaveFile(), "{\"bestScore\": 77,");
+  WriteText(SaveFile(), "{\"bestScore\": 77,");
   const nlohmann::json report = Run();
   EXPECT_EQ(report.at("bestScore"), 0);
-  EXPECT_EQ(Slurp(SaveFile()), "{\"bestScore\": 77,") << "nothing was saved over it";
+  EXPECT_EQ(ReadText(SaveFile()), "{\"bestScore\": 77,") << "nothing was saved over it";
 }
 
 TEST_F(HeadlessRunTest, AValidSaveGivesItsBestScoreAndOneRunFromTheMenu) {
-  Spit(SaveFile(), R"({"bestScore": 1234, "playMusic": true, "playSounds": true,
+  WriteText(SaveFile(), R"({"bestScore": 1234, "playMusic": true, "playSounds": true,
     "privacyPolicyAccepted": true, "rateCount": 0, "achievementsScore": [true, false, false]})");
   const nlohmann::json report = Run();
   EXPECT_EQ(report.at("bestScore"), 1234);
@@ -65,7 +65,7 @@ TEST_F(HeadlessRunTest, AContinuedRunStartsOnTheContinueStage) {
 }
 
 TEST_F(HeadlessRunTest, ASaveWithExtraAndMissingKeysLoadsWhatItCan) {
-  Spit(SaveFile(), R"({"bestScore": 560, "coins": 3, "skin": "red"})");
+  WriteText(SaveFile(), R"({"bestScore": 560, "coins": 3, "skin": "red"})");
   EXPECT_EQ(Run().at("bestScore"), 560);
 }
 

@@ -9,8 +9,8 @@
 namespace {
 
 using coretest::CoreTest;
-using coretest::Slurp;
-using coretest::Spit;
+using coretest::ReadText;
+using coretest::WriteText;
 namespace fs = coretest::fs;
 
 constexpr const char* kName = "com.morvel.dashbrawlers";
@@ -55,7 +55,7 @@ TEST_F(SaveFileTest, FirstLaunchFindsNothingAndTheFirstSaveMakesTheFolderAndTheF
 
 TEST_F(SaveFileTest, TheFileIsPrettyAsciiJsonWithItsMembersInOrder) {
   DataSaver::saveData(Sample(), kName);
-  EXPECT_EQ(Slurp(SaveFile()),
+  EXPECT_EQ(ReadText(SaveFile()),
             "{\n"
             "  \"bestScore\": 1234,\n"
             "  \"playMusic\": false,\n"
@@ -95,7 +95,7 @@ TEST_F(SaveFileTest, StartUpRestoresTheSavedValuesAndEverySetterSavesThem) {
 }
 
 TEST_F(SaveFileTest, MissingKeysKeepTheirDefaultsAndUnknownOnesAreIgnored) {
-  Spit(SaveFile(), R"({"rateCount": 2, "coins": 99, "achievementsScore": [false, true, true, true, true]})");
+  WriteText(SaveFile(), R"({"rateCount": 2, "coins": 99, "achievementsScore": [false, true, true, true, true]})");
   const Variables& v = MakeGlobalState();
   EXPECT_EQ(v.rateCount, 2);
   EXPECT_EQ(v.bestScore, 0);
@@ -116,7 +116,7 @@ TEST_F(SaveFileTest, AFileThatIsNotARecordCountsAsNoFileAndIsNotReported) {
                        R"({"bestScore": 12, "achievementsScore": true})",
                        R"({"bestScore": 12, "achievementsScore": [true, 1]})"};
   for (const char* text : bad) {
-    Spit(SaveFile(), text);
+    WriteText(SaveFile(), text);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), std::nullopt) << text;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << text;
@@ -127,7 +127,7 @@ TEST_F(SaveFileTest, AFileThatIsNotARecordCountsAsNoFileAndIsNotReported) {
 
 TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryAndWarns) {
   DataSaver::saveData(Sample(), kName);
-  const std::string old = Slurp(SaveFile());
+  const std::string old = ReadText(SaveFile());
   GameInfos changed = Sample();
   changed.bestScore = 9999;
   std::string expectedPath = SaveFile().string();
@@ -139,7 +139,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryAndWarns) {
     ::testing::internal::CaptureStderr();
     DataSaver::saveData(changed, kName);
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Slurp(SaveFile()), old) << static_cast<int>(fault);
+    EXPECT_EQ(ReadText(SaveFile()), old) << static_cast<int>(fault);
     EXPECT_EQ(DataFolder(), (std::vector<std::string>{"com.morvel.dashbrawlers.txt"}))
         << static_cast<int>(fault);
     EXPECT_EQ(log.rfind("Failed To PlayerInfo Data to: " + expectedPath + "\nError: ", 0), 0u) << log;
@@ -150,7 +150,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryAndWarns) {
 }
 
 TEST_F(SaveFileTest, AGameThatCannotSaveGoesOnWithItsValuesInMemory) {
-  Spit(root_ / "data", "a file where the folder should be");
+  WriteText(root_ / "data", "a file where the folder should be");
   ::testing::internal::CaptureStderr();
   Variables& v = MakeGlobalState();
   v.ChangePlayMusic(false);
@@ -158,16 +158,16 @@ TEST_F(SaveFileTest, AGameThatCannotSaveGoesOnWithItsValuesInMemory) {
   EXPECT_FALSE(v.playMusic);
   EXPECT_NE(log.find("Failed To PlayerInfo Data to: "), std::string::npos) << log;
   EXPECT_NE(log.find("\nError: "), std::string::npos) << log;
-  EXPECT_EQ(Slurp(root_ / "data"), "a file where the folder should be");
+  EXPECT_EQ(ReadText(root_ / "data"), "a file where the folder should be");
 }
 
 TEST_F(SaveFileTest, ATemporaryFileLeftByACrashIsIgnoredAndCleanedUp) {
   DataSaver::saveData(Sample(), kName);
-  Spit(root_ / "data" / "com.morvel.dashbrawlers.txt.tmp", "{\"bestScore\": 5");
-  Spit(root_ / "data" / "other.txt", "kept");
+  WriteText(root_ / "data" / "com.morvel.dashbrawlers.txt.tmp", "{\"bestScore\": 5");
+  WriteText(root_ / "data" / "other.txt", "kept");
   EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), Sample());
   EXPECT_EQ(fs::exists(root_ / "data" / "com.morvel.dashbrawlers.txt.tmp"), false);
-  EXPECT_EQ(Slurp(root_ / "data" / "other.txt"), "kept");
+  EXPECT_EQ(ReadText(root_ / "data" / "other.txt"), "kept");
 }
 
 TEST_F(SaveFileTest, DeletingReportsWhetherAFileWasThere) {

@@ -67,8 +67,8 @@ class GameOverScriptedRun : public ::testing::Test {
     const ProcessResult r = RunGameExe(args, {std::string("DB_ASSETS_DIR=") + DB_ASSETS_DIR}, temp_.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     Result out;
-    out.report = json::parse(ReadFile(report));
-    if (dumpFrame > 0) out.dump = json::parse(ReadFile(dump));
+    out.report = json::parse(ReadText(report));
+    if (dumpFrame > 0) out.dump = json::parse(ReadText(dump));
     return out;
   }
   static const json* Object(const json& dump, const std::string& path) {

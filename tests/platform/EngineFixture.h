@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Trigger2D.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <SDL.h>
@@ -47,12 +48,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 using testsupport::TempFolder;
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 inline EngineConfig LogicConfig(const fs::path& dataDir) {
   EngineConfig c;
@@ -250,8 +247,8 @@ inline ProcessResult RunGameExe(const std::vector<std::string>& args, const std:
 
   ProcessResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
+  r.out = ReadText(outPath);
+  r.err = ReadText(errPath);
   return r;
 }
 

@@ -27,8 +27,8 @@ SandboxRun RunSandbox(const TempFolder& folder) {
   run.result = RunGameExe({"--headless", "--scene", "sandbox", "--frames", "150", "--seed", "7", "--screenshot",
                            "120:" + png, "--dump", "120:" + json, "--data-dir", folder / "data"},
                           {std::string("DB_ASSETS_DIR=") + DB_ASSETS_DIR}, folder.path());
-  run.png = ReadFile(png);
-  run.json = ReadFile(json);
+  run.png = ReadText(png);
+  run.json = ReadText(json);
   return run;
 }
 
@@ -113,18 +113,14 @@ TEST_P(EngineHeadlessRunAtlasTest, BrokenAtlasFileEndsTheRunNamingTheFile) {
   EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, EngineHeadlessRunAtlasTest,
     ::testing::Values(
         BrokenAtlasCase{"MissingPage", [](const fs::path& a) { fs::remove(a / "atlas0.png"); }, "atlas0.png"},
-        BrokenAtlasCase{"GarbagePage", [](const fs::path& a) { WriteBytes(a / "atlas0.png", "not a picture"); },
+        BrokenAtlasCase{"GarbagePage", [](const fs::path& a) { WriteText(a / "atlas0.png", "not a picture"); },
                         "atlas0.png"},
         BrokenAtlasCase{"TruncatedSecondPage",
-                        [](const fs::path& a) { WriteBytes(a / "atlas1.png", ReadFile(a / "atlas1.png").substr(0, 200)); },
+                        [](const fs::path& a) { WriteText(a / "atlas1.png", ReadText(a / "atlas1.png").substr(0, 200)); },
                         "atlas1.png"},
         BrokenAtlasCase{"MissingIndex", [](const fs::path& a) { fs::remove(a / "atlas.json"); }, "atlas.json"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 
 #include "platform/AssetError.h"
 #include "support/CookedAtlas.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <SDL.h>
@@ -40,17 +41,8 @@ const fs::path kSource = DB_SOURCE_DIR;
 
 using TempDir = testsupport::TempFolder;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 struct Page {
   int w = 0, h = 0;

@@ -16,7 +16,7 @@ TEST(WeaponsAutoplay, TheReportCountsTheRunsKillsByDeathTypeAndEachOneScored) {
        (temp.path() / "data").string(), "--report", report},
       {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, temp.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const nlohmann::json j = nlohmann::json::parse(enginetest::ReadFile(report));
+  const nlohmann::json j = nlohmann::json::parse(enginetest::ReadText(report));
   ASSERT_EQ(j.at("runs").size(), 1u);
   const nlohmann::json& run = j["runs"][0];
   ASSERT_TRUE(run.contains("kills")) << run.dump();
