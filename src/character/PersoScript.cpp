@@ -35,8 +35,6 @@ constexpr int kSaut_Image = 10;
 constexpr int kChute_Image = 20;
 constexpr int kPremierVol = 10;
 
-float Ease(float v, float cible, float k) { return v + (cible - v) * Mathf::Clamp01(k); }
-
 GameController* Controller() { return GameController::instance; }
 bool GameStarted() { return Controller() && Controller()->gameStarted; }
 bool GameOver() { return Controller() && Controller()->gameOver; }
@@ -210,7 +208,7 @@ void PersoScript::GestionPhySurf() {
   const float dt = Engine::Get().time.deltaTime;
   const float vy = rb2d->velocity().y;
   if (clicked && vecPosition.y >= kSurfPlusBas) {
-    puissanceCalcul = Ease(vy, puissance, timeVelocity);
+    puissanceCalcul = Mathf::Lerp(vy, puissance, timeVelocity);
     const float vitesse = vy > puissance ? puissance : puissanceCalcul;
     newPosY = vecPosition.y + vitesse * dt;
     if (newPosY > kPlafond) {
@@ -223,7 +221,7 @@ void PersoScript::GestionPhySurf() {
     if (combienContactsSols > 0) combienContactsSols = 0;
   } else if (combienContactsSols <= 0) {
     const float depart = vy < -puissance ? -puissance : vy;
-    SetVelocity({0.0f, Ease(depart, -puissance, timeVelocity)});
+    SetVelocity({0.0f, Mathf::Lerp(depart, -puissance, timeVelocity)});
   }
 }
 

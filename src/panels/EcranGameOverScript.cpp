@@ -6,6 +6,7 @@
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/MathUtil.h"
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
@@ -32,13 +33,6 @@ constexpr float kQuitX = 15.5f;
 constexpr float kQuitY = 16.0f;
 // Not scaled: the skull's arrival is tested in canvas units whatever the frame.
 constexpr float kArrivee = 0.02f;
-
-float Easing(float v, float target, float k) { return v + (target - v) * std::clamp(k, 0.0f, 1.0f); }
-
-void PlaceX(GameObject* g, float x) {
-  const Vec3 p = g->transform.position();
-  g->transform.SetPosition(Vec3{x, p.y, p.z});
-}
 
 // Formatted on the stack into the text's own buffer.
 void ShowNumber(UiText* text, std::string_view prefix, int n) {
@@ -91,7 +85,7 @@ void EcranGameOverScript::OnCreate() {
 
   GameObject* fondObjet = fond->gameObject();
   fondObjet->transform.localScale = {frame_.W + 2.0f, frame_.H + 2.0f, 1.0f};
-  fondObjet->transform.SetPosition(Vec3{posUI.x, posUI.y, 0.0f});
+  Place(fondObjet, posUI.x, posUI.y);
   fondObjet->SetActive(true);
 
   const float s = scale;
@@ -99,21 +93,21 @@ void EcranGameOverScript::OnCreate() {
     alphaFond = 0.0f;
     fond->color = Color{colorFond.r, colorFond.g, colorFond.b, alphaFond};
     GameObject* skull = skullHead->gameObject();
-    skull->transform.SetPosition(Vec3{R() + kSkullHors * s, posUI.y + kSkullY * s, 0.0f});
+    Place(skull, R() + kSkullHors * s, posUI.y + kSkullY * s);
     skull->SetActive(true);
     posX = skull->transform.position().x;
     GameObject* bulle = ahahah->gameObject();
-    bulle->transform.SetPosition(Vec3{posUI.x, posUI.y + kSkullY * s, 0.0f});
+    Place(bulle, posUI.x, posUI.y + kSkullY * s);
     bulle->SetActive(false);
     StartRoutine(LaunchNext());
   } else {
     alphaFond = kAlphaFond;
     fond->color = Color{colorFond.r, colorFond.g, colorFond.b, alphaFond};
-    buttonContinue->transform.SetPosition(Vec3{posUI.x, posUI.y + kContinueY * s, 0.0f});
+    Place(buttonContinue, posUI.x, posUI.y + kContinueY * s);
     buttonContinue->SetActive(true);
-    buttonRestart->transform.SetPosition(Vec3{posUI.x, posUI.y + kRestartY * s, 0.0f});
+    Place(buttonRestart, posUI.x, posUI.y + kRestartY * s);
     buttonRestart->SetActive(true);
-    buttonQuit->transform.SetPosition(Vec3{L() + kQuitX * s, T() - kQuitY * s, 0.0f});
+    Place(buttonQuit, L() + kQuitX * s, T() - kQuitY * s);
     buttonQuit->SetActive(true);
     if (scoreProgression) {
       scoreProgressionPosX = L() + (frame_.W / 3.0f * 2.0f) * s;
@@ -163,7 +157,7 @@ void EcranGameOverScript::OnFrame() {
   GameObject* skull = skullHead->gameObject();
   switch (state) {
     case 1: {
-      posX = Easing(posX, posUI.x, speed * dt);
+      posX = Mathf::Lerp(posX, posUI.x, speed * dt);
       PlaceX(skull, posX);
       alphaFond = kAlphaFond - (posX - posUI.x) / ((R() + kSkullHors * s - posUI.x) / kAlphaFond);
       if (posX <= posUI.x + kArrivee) {
@@ -181,7 +175,7 @@ void EcranGameOverScript::OnFrame() {
       state = 4;
       break;
     case 4:
-      posX = Easing(posX, L() - kSkullHors * s, speed * dt);
+      posX = Mathf::Lerp(posX, L() - kSkullHors * s, speed * dt);
       PlaceX(skull, posX);
       if (posX <= L() - kSkullSortie * s) {
         skull->SetActive(false);
@@ -193,13 +187,13 @@ void EcranGameOverScript::OnFrame() {
       break;
     case 6: {
       const float k = speed * 0.5f * dt;
-      posXQuit = Easing(posXQuit, L() + kQuitX * s, k);
+      posXQuit = Mathf::Lerp(posXQuit, L() + kQuitX * s, k);
       PlaceX(buttonQuit, posXQuit);
       if (buttonContinue->activeSelf()) {
-        posXContinue = Easing(posXContinue, posUI.x, k);
+        posXContinue = Mathf::Lerp(posXContinue, posUI.x, k);
         PlaceX(buttonContinue, posXContinue);
       }
-      posXRestart = Easing(posXRestart, posUI.x, k);
+      posXRestart = Mathf::Lerp(posXRestart, posUI.x, k);
       PlaceX(buttonRestart, posXRestart);
       if (posXRestart <= posUI.x + kArrivee * s) state = 7;
       break;
@@ -240,19 +234,19 @@ void EcranGameOverScript::SetUpButtons() {
     PlaceX(scoreProgression, scoreProgressionPosX);
     ShowScores();
   }
-  buttonQuit->transform.SetPosition(Vec3{L() - kQuitX * s, T() - kQuitY * s, 0.0f});
+  Place(buttonQuit, L() - kQuitX * s, T() - kQuitY * s);
   buttonQuit->SetActive(true);
   posXQuit = buttonQuit->transform.position().x;
   // Decided once: an advert that turns up later adds no button, and one that goes keeps it.
   AdsScript* ads = AdsScript::instance;
   float restartY = posUI.y + kRestartSeulY * s;
   if (ads && ads->IsRewardedReady()) {
-    buttonContinue->transform.SetPosition(Vec3{R() + kContinueHors * s, posUI.y + kContinueY * s, 0.0f});
+    Place(buttonContinue, R() + kContinueHors * s, posUI.y + kContinueY * s);
     buttonContinue->SetActive(true);
     posXContinue = buttonContinue->transform.position().x;
     restartY = posUI.y + kRestartY * s;
   }
-  buttonRestart->transform.SetPosition(Vec3{posUI.x + frame_.W * s, restartY, 0.0f});
+  Place(buttonRestart, posUI.x + frame_.W * s, restartY);
   buttonRestart->SetActive(true);
   posXRestart = buttonRestart->transform.position().x;
   state = 6;

@@ -46,7 +46,7 @@ void EcranIntroPersoScript::CreateRayon() {
   const float hauteur = 6.0f + Variables::instance->hauteurEcranMax * 0.5f;
   rayonScaleX = 7.0f;
   rayon->transform.localScale = {rayonScaleX, hauteur, 1.0f};
-  rayon->transform.SetPosition(Vec3{R_ - 107.5f * scale, T_ - hauteur * 0.5f * scale + 1.5f * scale, 0.0f});
+  Place(rayon, R_ - 107.5f * scale, T_ - hauteur * 0.5f * scale + 1.5f * scale);
 }
 
 Routine EcranIntroPersoScript::WaitAndLaunchNext(float waitTime) {

@@ -21,7 +21,6 @@ constexpr int kAction = 4;
 constexpr int kPause = 6;
 constexpr int kScore = 7;
 
-void Place(GameObject* g, float x, float y) { g->transform.SetPosition(Vec3{x, y, 0.0f}); }
 void ScaleOf(GameObject* g, float x, float y) { g->transform.localScale = {x, y, 1.0f}; }
 }  // namespace
 
@@ -135,7 +134,7 @@ void EcranJeuScript::OnFrame() {
       ouX[1] = Mathf::Lerp(ouX[1], R_ - vers * scale, kFleches);
       for (std::size_t i = 0; i < 2; ++i)
         if (fleche[i]->activeSelf())
-          fleche[i]->transform.SetPosition(ouX[i], fleche[i]->transform.position().y);
+          PlaceX(fleche[i], ouX[i]);
       if (state == 2 && (ouX[0] >= L_ + 46.48f * scale || ouX[1] <= R_ - 46.48f * scale))
         state = 3;
       else if (state == 3 && (ouX[0] <= L_ + 38.52f * scale || ouX[1] >= R_ - 38.52f * scale))
@@ -149,10 +148,10 @@ void EcranJeuScript::OnFrame() {
   if (state == 4) {
     ouXbuttonPause = Mathf::Lerp(ouXbuttonPause, L_ + 12.5f * scale, kFleches);
     yScore = Mathf::Lerp(yScore, B_ + 8.0f * scale, kFleches);
-    buttonPause->transform.SetPosition(ouXbuttonPause, buttonPause->transform.position().y);
+    PlaceX(buttonPause, ouXbuttonPause);
     Place(score, posUI.x, yScore);
     if (yScore >= B_ + 6.98f * scale) {
-      buttonPause->transform.SetPosition(L_ + 12.5f * scale, buttonPause->transform.position().y);
+      PlaceX(buttonPause, L_ + 12.5f * scale);
       Place(score, posUI.x, B_ + 7.0f * scale);
       state = 5;
     }
@@ -163,9 +162,9 @@ void EcranJeuScript::OnFrame() {
       state = 7;
     } else if (state == 6) {
       ouXbuttonPause = Mathf::Lerp(ouXbuttonPause, L_ - 5.0f * scale, kFleches);
-      buttonPause->transform.SetPosition(ouXbuttonPause, buttonPause->transform.position().y);
+      PlaceX(buttonPause, ouXbuttonPause);
       if (ouXbuttonPause <= L_ - 4.98f * scale) {
-        buttonPause->transform.SetPosition(L_ - 5.0f * scale, buttonPause->transform.position().y);
+        PlaceX(buttonPause, L_ - 5.0f * scale);
         buttonPause->SetActive(false);
         state = 7;
       }

@@ -14,8 +14,8 @@ void EcranPauseScript::OnCreate() {
   fond = gameObject()->GetChild(0);
   buttonPlay = gameObject()->GetChild(1);
   fond->transform.localScale = {v.largeurEcranMax + 2.0f, v.hauteurEcranMax + 2.0f, 1.0f};
-  fond->transform.SetPosition(Vec3{posUI.x, posUI.y, 0.0f});
-  buttonPlay->transform.SetPosition(Vec3{posUI.x, f.T - (v.hauteurEcranMax - 12.5f) * scale * 0.5f, 0.0f});
+  Place(fond, posUI.x, posUI.y);
+  Place(buttonPlay, posUI.x, f.T - (v.hauteurEcranMax - 12.5f) * scale * 0.5f);
 }
 
 void EcranPauseScript::OnEnable() { shownFrame_ = Engine::Get().time.frameCount; }

@@ -19,9 +19,6 @@ constexpr int kBestScoreMax = 999999;
 constexpr float kTempsCover = 0.1f;
 constexpr std::string_view kMains[] = {"main0", "main1"};
 
-void Place(GameObject* g, float x, float y) { g->transform.SetPosition(Vec3{x, y, 0.0f}); }
-void PlaceX(GameObject* g, float x) { g->transform.SetPosition(x, g->transform.position().y); }
-void PlaceY(GameObject* g, float y) { g->transform.SetPosition(g->transform.position().x, y); }
 }  // namespace
 
 EcranPrincipalScript::~EcranPrincipalScript() {

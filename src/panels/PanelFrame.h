@@ -27,3 +27,8 @@ struct PanelFrame {
     return f;
   }
 };
+
+// Panel pieces lie flat on the canvas; moving one along an axis keeps the other.
+inline void Place(GameObject* g, float x, float y) { g->transform.SetPosition(Vec3{x, y, 0.0f}); }
+inline void PlaceX(GameObject* g, float x) { g->transform.SetPosition(x, g->transform.position().y); }
+inline void PlaceY(GameObject* g, float y) { g->transform.SetPosition(g->transform.position().x, y); }
