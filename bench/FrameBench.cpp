@@ -113,7 +113,8 @@ void BuildTriggerWorld(Engine& e, float zoneScale) {
   e.Build([&] {
     for (int i = 0; i < 130; ++i) {
       GameObject* g = GameObject::Create("Faller" + std::to_string(i));
-      g->transform.localPosition = {r.Range(-kHalfWidth, kHalfWidth), r.Range(-kHalfHeight, kHalfHeight + 4.0f), 0.0f};
+      g->transform.localPosition = {r.Range(-kHalfWidth, kHalfWidth),
+                                    r.Range(-kHalfHeight, kHalfHeight + 4.0f), 0.0f};
       auto* b = g->AddComponent<Body2D>(Body2D::Type::Dynamic);
       b->SetGravityScale(r.Range(0.02f, 0.12f));
       b->SetVelocity({r.Range(-12.0f, 12.0f), 0.0f});
@@ -229,11 +230,12 @@ void BuildSpriteWorld(Engine& e, int turned) {
     for (int i = 0; i < 7; ++i) add("sandbox-ground0", -60.0f + 20.0f * static_cast<float>(i), -22.0f, 10);
     int turnedLeft = turned;
     while (made < 400) {
-      SpriteRenderer* s = add(props[made % 4], r.Range(-kHalfWidth, kHalfWidth), r.Range(-kHalfHeight, kHalfHeight),
-                              r.Range(1, 40));
+      SpriteRenderer* s = add(props[made % 4], r.Range(-kHalfWidth, kHalfWidth),
+                              r.Range(-kHalfHeight, kHalfHeight), r.Range(1, 40));
       const float k = r.Range(0.6f, 2.0f);
       s->gameObject()->transform.localScale = {k, k, 1.0f};
-      if (made % 4 == 0) s->color = {r.Range(0.5f, 1.0f), r.Range(0.5f, 1.0f), r.Range(0.5f, 1.0f), r.Range(0.5f, 0.9f)};
+      if (made % 4 == 0)
+        s->color = {r.Range(0.5f, 1.0f), r.Range(0.5f, 1.0f), r.Range(0.5f, 1.0f), r.Range(0.5f, 0.9f)};
       if (turnedLeft > 0) {
         if (turnedLeft-- % 2 == 0)
           s->gameObject()->transform.localEuler.z = r.Range(10.0f, 350.0f);

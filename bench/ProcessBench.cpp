@@ -122,7 +122,7 @@ void BM_Sandbox300FramesPeakMemory(benchmark::State& state) {
   bench::TempFolder temp;
   std::vector<std::string> env = ChildEnvironment();
   const std::string report = temp / "report.json";
-  const std::vector<std::string> args{"--headless", "--scene",     "sandbox",  "--frames", "300", "--seed",
+  const std::vector<std::string> args{"--headless", "--scene",    "sandbox",     "--frames", "300", "--seed",
                                       "1",          "--data-dir", temp / "data", "--report", report};
   double peak = 0.0;
   nlohmann::json cost;

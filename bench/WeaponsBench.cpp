@@ -81,7 +81,8 @@ void BM_WeaponFrame(benchmark::State& state) {
   }
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["allocsPerFrame"] = static_cast<double>(HeapAllocations() - news0) / n;
-  state.counters["killsPer100Frames"] = static_cast<double>(Variables::instance->score - score0) / 10.0 / n * 100.0;
+  state.counters["killsPer100Frames"] =
+      static_cast<double>(Variables::instance->score - score0) / 10.0 / n * 100.0;
   double sum = 0.0;
   for (double v : sim) sum += v;
   state.counters["simMeanUs"] = sim.empty() ? 0.0 : sum / static_cast<double>(sim.size());

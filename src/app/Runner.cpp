@@ -48,16 +48,17 @@ int RunGame(const CommandLine& cl) {
   config.audioDevice = !cl.headless;
   config.width = cl.width;
   config.height = cl.height;
-  config.seed = cl.seedGiven ? cl.seed
-                             : static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count());
+  config.seed = cl.seedGiven
+                    ? cl.seed
+                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.dataDir = cl.dataDir;
   config.assetsDir = FindAssetsDir();
 
   try {
     Engine engine(config);
     for (const std::string& s : cl.sets) engine.settings.Override(s);
-    engine.renderer.SetFonts(engine.settings.GetString("fontPath"), engine.settings.GetString("fontPathBold"));
+    engine.renderer.SetFonts(engine.settings.GetString("fontPath"),
+                             engine.settings.GetString("fontPathBold"));
     RegisterScenes(engine);
     const std::string first = cl.scene.empty() ? std::string(kFirstScene) : cl.scene;
     if (!engine.HasScene(first)) {
@@ -71,14 +72,16 @@ int RunGame(const CommandLine& cl) {
     report.ObserveGame(engine.time.frameCount);
     while (!engine.quitRequested() && (cl.frames < 0 || engine.time.frameCount < cl.frames)) {
       if (cl.autoplay) autoPlayer.BeforeFrame();
-      script.BeforeFrame(engine.time.frameCount + 1, engine.input, engine.screenWidth(), engine.screenHeight());
+      script.BeforeFrame(engine.time.frameCount + 1, engine.input, engine.screenWidth(),
+                         engine.screenHeight());
       const std::size_t before = HeapAllocations();
       engine.Frame();
       const std::size_t allocs = HeapAllocations() - before;
       const FrameCost cost = engine.lastFrameCost();
       // Observed first, so a frame that ended in a scene load is not counted as steady play.
       report.ObserveGame(engine.time.frameCount);
-      report.AddFrame(engine.time.frameCount, cost.simMicros, cost.renderMicros, allocs, engine.renderer.isOpen());
+      report.AddFrame(engine.time.frameCount, cost.simMicros, cost.renderMicros, allocs,
+                      engine.renderer.isOpen());
       const int frame = engine.time.frameCount;
       for (const auto& [f, path] : cl.screenshots) {
         if (f != frame) continue;
@@ -100,9 +103,10 @@ int RunGame(const CommandLine& cl) {
     }
     if (!cl.reportPath.empty()) {
       std::string error;
-      if (!WriteJsonFile(cl.reportPath,
-                         report.ToJson(engine.time.frameCount, config.seed, engine.screenWidth(), engine.screenHeight()),
-                         error)) {
+      if (!WriteJsonFile(
+              cl.reportPath,
+              report.ToJson(engine.time.frameCount, config.seed, engine.screenWidth(), engine.screenHeight()),
+              error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
       }

@@ -105,20 +105,20 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
       } else {
         return fail("want jump, fire or a point X Y, not \"" + std::string(w[2]) + "\"");
       }
-      if (e.press == *held)
-        return fail(std::string(w[2]) + (e.press ? " is already held" : " is not held"));
+      if (e.press == *held) return fail(std::string(w[2]) + (e.press ? " is already held" : " is not held"));
       *held = e.press;
     } else {
       e.target = Target::Point;
-      if (!Number(w[2], e.x) || !Number(w[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y) || e.x < 0.0f ||
-          e.y < 0.0f)
+      if (!Number(w[2], e.x) || !Number(w[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
+          e.x < 0.0f || e.y < 0.0f)
         return fail("a point is two pixel coordinates from 0, not \"" + std::string(w[2]) + " " +
                     std::string(w[3]) + "\"");
       Held* slot = nullptr;
       for (Held& h : points) {
         const bool same = h.down && h.x == e.x && h.y == e.y;
         if (e.press ? (!h.down && !slot) : same) slot = &h;
-        if (e.press && same) return fail("a finger is already held at " + std::string(w[2]) + " " + std::string(w[3]));
+        if (e.press && same)
+          return fail("a finger is already held at " + std::string(w[2]) + " " + std::string(w[3]));
       }
       if (!slot)
         return fail(e.press ? "more than " + std::to_string(kMaxPointFingers) + " points held at once"

@@ -71,7 +71,9 @@ void PersoScript::OnStart() {
     if (st == 1) continue;
     auto& images = images_[static_cast<std::size_t>(st)];
     const std::string base = stages.GetNom(st) + "-perso-";
-    auto prend = [&](int image, int cle) { images[static_cast<std::size_t>(image)] = &catalogue.GetSpritePerso(base + std::to_string(cle)); };
+    auto prend = [&](int image, int cle) {
+      images[static_cast<std::size_t>(image)] = &catalogue.GetSpritePerso(base + std::to_string(cle));
+    };
     prend(0, 0);
     prend(1, 1);
     if (m == Mode::Surf) continue;
@@ -125,7 +127,9 @@ void PersoScript::Active(float y) {
     SetVelocity({0.0f, puissance});
 }
 
-void PersoScript::Active(int quelScree) { srPersos[static_cast<std::size_t>(quelScree)]->gameObject()->SetActive(true); }
+void PersoScript::Active(int quelScree) {
+  srPersos[static_cast<std::size_t>(quelScree)]->gameObject()->SetActive(true);
+}
 
 void PersoScript::Desactive(int quelScree) {
   srPersos[static_cast<std::size_t>(quelScree)]->gameObject()->SetActive(false);

@@ -12,7 +12,8 @@
 void PoufScript::OnCreate() {
   poufSprite = gameObject()->GetComponent<SpriteRenderer>();
   for (int i = 0; i < tailleAnim; ++i)
-    images_[static_cast<std::size_t>(i)] = &SpritesScript::instance->GetSpritePouf("pouf-" + std::to_string(i));
+    images_[static_cast<std::size_t>(i)] =
+        &SpritesScript::instance->GetSpritePouf("pouf-" + std::to_string(i));
   // Made shown so that it looks its frames up before play; it waits hidden for its first start.
   gameObject()->SetActive(false);
 }

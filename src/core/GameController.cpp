@@ -90,7 +90,9 @@ void GameController::PrepareChangementStage() {
   if (rainbows) rainbows->Recale();
 }
 
-int GameController::GetSurQuelScreen(float ouX) const { return rainbows ? rainbows->GetSurQuelScreen(ouX) : 0; }
+int GameController::GetSurQuelScreen(float ouX) const {
+  return rainbows ? rainbows->GetSurQuelScreen(ouX) : 0;
+}
 
 int GameController::GetQuelStage(int quelScreen) const {
   return gestionScreensScript ? gestionScreensScript->GetQuelStageDeScreen(quelScreen) : 0;

@@ -281,7 +281,8 @@ bool EnnemisScript::Touchable(int quel) const {
   const GameObject* corps = vivant[q];
   const Variables& v = *Variables::instance;
   // Still entering at the right edge: out of reach.
-  return corps->activeSelf() && corps->tag == "Ennemi" && vecPosition[q].x < v.centreEcran + v.largeurEcran * 0.5f - 2.0f;
+  return corps->activeSelf() && corps->tag == "Ennemi" &&
+         vecPosition[q].x < v.centreEcran + v.largeurEcran * 0.5f - 2.0f;
 }
 
 void EnnemisScript::ProjectileTouche(int quel, GameObject* projectile) {

@@ -81,8 +81,8 @@ class EnnemisScript final : public Behaviour {
   void LancementMort(int quel, std::string_view mortType);
 
   /// Kills of this scene load, by death type, for the run report.
-  static constexpr std::array<std::string_view, 7> typesMort = {"bullet", "projectile", "pompe", "laser",
-                                                                 "PersoEcrase", "boss", "autre"};
+  static constexpr std::array<std::string_view, 7> typesMort = {"bullet",      "projectile", "pompe", "laser",
+                                                                "PersoEcrase", "boss",       "autre"};
   std::array<int, typesMort.size()> killsParType{};
 
  private:

@@ -133,8 +133,7 @@ void EcranJeuScript::OnFrame() {
       ouX[0] = Mathf::Lerp(ouX[0], L_ + vers * scale, kFleches);
       ouX[1] = Mathf::Lerp(ouX[1], R_ - vers * scale, kFleches);
       for (std::size_t i = 0; i < 2; ++i)
-        if (fleche[i]->activeSelf())
-          PlaceX(fleche[i], ouX[i]);
+        if (fleche[i]->activeSelf()) PlaceX(fleche[i], ouX[i]);
       if (state == 2 && (ouX[0] >= L_ + 46.48f * scale || ouX[1] <= R_ - 46.48f * scale))
         state = 3;
       else if (state == 3 && (ouX[0] <= L_ + 38.52f * scale || ouX[1] >= R_ - 38.52f * scale))

@@ -11,8 +11,7 @@ AudioClip::~AudioClip() {
   if (chunk_) Mix_FreeChunk(chunk_);
 }
 
-std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std::string& path,
-                                              bool device) {
+std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std::string& path, bool device) {
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;
   Uint32 len = 0;

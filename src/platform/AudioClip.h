@@ -16,8 +16,7 @@ class AudioClip {
   AudioClip& operator=(const AudioClip&) = delete;
 
   /// Loads a WAV file; the chunk is only decoded when a device is open. Null when unreadable.
-  static std::unique_ptr<AudioClip> LoadWav(const std::string& name, const std::string& path,
-                                            bool device);
+  static std::unique_ptr<AudioClip> LoadWav(const std::string& name, const std::string& path, bool device);
 
   const std::string& name() const { return name_; }
   float length() const { return length_; }

@@ -90,8 +90,7 @@ const AudioSystem::Entry& AudioSystem::logEntry(std::size_t i) const {
   return log_[(logStart_ + i) % kLogCapacity];
 }
 
-int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, float offset, int loops,
-                              float volume) {
+int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, float offset, int loops, float volume) {
   if (!device_ || !clip) return -1;
   Mix_Chunk* chunk = clip->Pitched(s.pitch);
   if (!chunk) return -1;
@@ -169,8 +168,7 @@ void AudioSystem::Seek(AudioSource& s, float seconds) {
   if (device_ && s.channel >= 0) {
     // Restart the chunk part-way through so that its audible position matches.
     Mix_Chunk* full = s.clip->Pitched(s.pitch);
-    if (full && s.channel < kChannels &&
-        channelOwner_[static_cast<std::size_t>(s.channel)] == &s) {
+    if (full && s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s) {
       Mix_HaltChannel(s.channel);
       channelOwner_[static_cast<std::size_t>(s.channel)] = nullptr;
       const Uint32 frames = full->alen / 4;

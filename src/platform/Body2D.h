@@ -51,6 +51,6 @@ class Body2D final : public Component {
   std::uint8_t constraints_ = None;
   Vec2 velocity_{};
   float angularVelocity_ = 0.0f;
-  Vec2 syncedPosition_{};    // where the engine last put the transform
+  Vec2 syncedPosition_{};  // where the engine last put the transform
   float syncedAngle_ = 0.0f;
 };

@@ -245,9 +245,9 @@ void Engine::UnregisterCamera(Camera* c) { std::erase(cameras_, c); }
 void Engine::UnregisterSprite(SpriteRenderer* s) { std::erase(sprites_, s); }
 
 void Engine::RegisterCanvas(Canvas* c) {
-  const auto after = std::upper_bound(canvases_.begin(), canvases_.end(), c, [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  const auto after =
+      std::upper_bound(canvases_.begin(), canvases_.end(), c,
+                       [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   canvases_.insert(after, c);
 }
 
@@ -285,7 +285,8 @@ namespace {
 // Depth first: what is drawn later lies on top, so the last hit wins.
 void TopHandler(GameObject& g, Vec2 p, PointerHandler*& top) {
   if (!g.activeInHierarchy()) return;
-  if (PointerHandler* h = g.GetComponent<PointerHandler>(); h && h->isActiveAndEnabled() && h->Hit(p)) top = h;
+  if (PointerHandler* h = g.GetComponent<PointerHandler>(); h && h->isActiveAndEnabled() && h->Hit(p))
+    top = h;
   for (GameObject* c : g.children()) TopHandler(*c, p, top);
 }
 }  // namespace
@@ -338,29 +339,37 @@ void Engine::PollPlatformEvents() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
-      case SDL_QUIT: input.RequestQuit(); break;
+      case SDL_QUIT:
+        input.RequestQuit();
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          input.PointerDown(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), false);
+          input.PointerDown(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y),
+                            false);
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          input.PointerUp(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), false);
+          input.PointerUp(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y),
+                          false);
         break;
       case SDL_MOUSEMOTION:
         if (ev.motion.which != SDL_TOUCH_MOUSEID)
-          input.PointerMove(Input::kMouse, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), false);
+          input.PointerMove(Input::kMouse, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y),
+                            false);
         break;
       case SDL_FINGERDOWN:
-        input.PointerDown(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), ev.tfinger.x * static_cast<float>(width_),
+        input.PointerDown(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF),
+                          ev.tfinger.x * static_cast<float>(width_),
                           ev.tfinger.y * static_cast<float>(height_));
         break;
       case SDL_FINGERMOTION:
-        input.PointerMove(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), ev.tfinger.x * static_cast<float>(width_),
+        input.PointerMove(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF),
+                          ev.tfinger.x * static_cast<float>(width_),
                           ev.tfinger.y * static_cast<float>(height_));
         break;
       case SDL_FINGERUP:
-        input.PointerUp(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF), ev.tfinger.x * static_cast<float>(width_),
+        input.PointerUp(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF),
+                        ev.tfinger.x * static_cast<float>(width_),
                         ev.tfinger.y * static_cast<float>(height_));
         break;
       case SDL_KEYDOWN:
@@ -368,29 +377,58 @@ void Engine::PollPlatformEvents() {
         if (ev.key.repeat) break;
         Input::Key k = Input::Key::Unknown;
         switch (ev.key.keysym.sym) {
-          case SDLK_LEFT: k = Input::Key::Left; break;
-          case SDLK_RIGHT: k = Input::Key::Right; break;
-          case SDLK_UP: k = Input::Key::Up; break;
-          case SDLK_DOWN: k = Input::Key::Down; break;
-          case SDLK_SPACE: k = Input::Key::Space; break;
-          case SDLK_RETURN: k = Input::Key::Enter; break;
-          case SDLK_ESCAPE: k = Input::Key::Escape; break;
-          case SDLK_AC_BACK: k = Input::Key::Back; break;
-          case SDLK_p: k = Input::Key::P; break;
-          case SDLK_r: k = Input::Key::R; break;
-          default: break;
+          case SDLK_LEFT:
+            k = Input::Key::Left;
+            break;
+          case SDLK_RIGHT:
+            k = Input::Key::Right;
+            break;
+          case SDLK_UP:
+            k = Input::Key::Up;
+            break;
+          case SDLK_DOWN:
+            k = Input::Key::Down;
+            break;
+          case SDLK_SPACE:
+            k = Input::Key::Space;
+            break;
+          case SDLK_RETURN:
+            k = Input::Key::Enter;
+            break;
+          case SDLK_ESCAPE:
+            k = Input::Key::Escape;
+            break;
+          case SDLK_AC_BACK:
+            k = Input::Key::Back;
+            break;
+          case SDLK_p:
+            k = Input::Key::P;
+            break;
+          case SDLK_r:
+            k = Input::Key::R;
+            break;
+          default:
+            break;
         }
         if (k == Input::Key::Unknown) break;
-        if (ev.type == SDL_KEYDOWN) input.KeyDown(k); else input.KeyUp(k);
+        if (ev.type == SDL_KEYDOWN)
+          input.KeyDown(k);
+        else
+          input.KeyUp(k);
         break;
       }
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.SetBackground(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.SetBackground(false);
         break;
-      case SDL_APP_WILLENTERBACKGROUND: input.SetBackground(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: input.SetBackground(false); break;
-      default: break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        input.SetBackground(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        input.SetBackground(false);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -24,10 +24,24 @@ class Input {
   static constexpr int kMaxKeys = 512;
 
   enum class Key : std::uint16_t {
-    Unknown = 0, Left, Right, Up, Down, Space, Enter, Escape, Back, P, R, Count
+    Unknown = 0,
+    Left,
+    Right,
+    Up,
+    Down,
+    Space,
+    Enter,
+    Escape,
+    Back,
+    P,
+    R,
+    Count
   };
 
-  Input() { pointerQueue_.reserve(64); frameEvents_.reserve(64); }
+  Input() {
+    pointerQueue_.reserve(64);
+    frameEvents_.reserve(64);
+  }
 
   // Feeding (from the platform's event loop, or from tests and scripted input).
   void PointerDown(int id, float x, float y, bool touch = true);

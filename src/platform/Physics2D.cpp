@@ -27,9 +27,15 @@ void Tell(Trigger2D* self, Trigger2D* other, Call call) {
     if (!c->isBehaviour() || !c->isActiveAndEnabled()) continue;
     auto* b = static_cast<Behaviour*>(c);
     switch (call) {
-      case Call::Enter: b->OnTriggerEnter(*other); break;
-      case Call::Stay: b->OnTriggerStay(*other); break;
-      case Call::Exit: b->OnTriggerExit(*other); break;
+      case Call::Enter:
+        b->OnTriggerEnter(*other);
+        break;
+      case Call::Stay:
+        b->OnTriggerStay(*other);
+        break;
+      case Call::Exit:
+        b->OnTriggerExit(*other);
+        break;
     }
   }
 }
@@ -71,9 +77,7 @@ Physics2D::Physics2D()
   touching_.reserve(512);
 }
 
-Physics2D::~Physics2D() {
-  world_->SetContactListener(nullptr);
-}
+Physics2D::~Physics2D() { world_->SetContactListener(nullptr); }
 
 void Physics2D::SetGravity(Vec2 g) { gravity_ = g; }
 

@@ -47,8 +47,7 @@ Renderer::~Renderer() {
   if (TTF_WasInit()) TTF_Quit();
 }
 
-bool Renderer::Open(bool headless, int width, int height, const std::string& title,
-                    std::string& error) {
+bool Renderer::Open(bool headless, int width, int height, const std::string& title, std::string& error) {
   width_ = width;
   height_ = height;
   if (headless) {
@@ -61,8 +60,8 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
   } else {
     // Art is cooked at several densities and scaled to the screen: filter it, don't block it.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       error = SDL_GetError();
       return false;
@@ -104,8 +103,8 @@ Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
   // Every printable ASCII glyph in one texture, so drawing text never allocates.
   const int cols = 16;
   const int cell = font->height + 2;
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, cols * cell, ((kGlyphCount + cols - 1) / cols) * cell,
-                                                      32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(
+      0, cols * cell, ((kGlyphCount + cols - 1) / cols) * cell, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(sheet, nullptr, 0);
   for (int i = 0; i < kGlyphCount; ++i) {
     const Uint16 ch = static_cast<Uint16>(kFirstGlyph + i);
@@ -348,8 +347,9 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
     return false;
   }
   SDL_RenderSetViewport(renderer_, nullptr);
-  const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-                  IMG_SavePNG(shot, path.c_str()) == 0;
+  const bool ok =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+      IMG_SavePNG(shot, path.c_str()) == 0;
   if (!ok) error = SDL_GetError();
   SDL_FreeSurface(shot);
   return ok;

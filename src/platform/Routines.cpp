@@ -64,10 +64,18 @@ void Routines::Resume(double scene, double unscaled, int frame) {
     Routine::promise_type& p = slots_[i].handle.promise();
     bool ready = false;
     switch (p.waitKind) {
-      case Routine::WaitKind::None: ready = true; break;
-      case Routine::WaitKind::Scaled: ready = p.wakeAt <= scene; break;
-      case Routine::WaitKind::Unscaled: ready = p.wakeAt <= unscaled; break;
-      case Routine::WaitKind::Frames: ready = --p.framesLeft <= 0; break;
+      case Routine::WaitKind::None:
+        ready = true;
+        break;
+      case Routine::WaitKind::Scaled:
+        ready = p.wakeAt <= scene;
+        break;
+      case Routine::WaitKind::Unscaled:
+        ready = p.wakeAt <= unscaled;
+        break;
+      case Routine::WaitKind::Frames:
+        ready = --p.framesLeft <= 0;
+        break;
     }
     if (!ready) continue;
     p.waitKind = Routine::WaitKind::None;

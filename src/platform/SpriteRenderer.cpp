@@ -22,8 +22,7 @@ Rect SpriteRenderer::Bounds() const {
   const float py = sprite ? (flipY ? 1.0f - sprite->pivotY : sprite->pivotY) : 0.5f;
   const Affine2 m = transform().worldMatrix();
   const Vec2 corners[4] = {m.Apply({-px * s.x, -py * s.y}), m.Apply({(1 - px) * s.x, -py * s.y}),
-                           m.Apply({(1 - px) * s.x, (1 - py) * s.y}),
-                           m.Apply({-px * s.x, (1 - py) * s.y})};
+                           m.Apply({(1 - px) * s.x, (1 - py) * s.y}), m.Apply({-px * s.x, (1 - py) * s.y})};
   float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
   for (const Vec2& c : corners) {
     x0 = std::min(x0, c.x);

@@ -14,7 +14,7 @@ bool IsFlipAngle(float degrees) {
 }  // namespace
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
           b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 

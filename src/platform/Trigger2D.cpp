@@ -54,8 +54,7 @@ void Trigger2D::CreateFixture() {
   } else {
     ownBody_ = physics.CreateBody(true);
     const Vec3 p = transform().position();
-    ownBody_->SetTransform({p.x * kPhysicsScale, p.y * kPhysicsScale},
-                           transform().angle() * kDegToRadPhys);
+    ownBody_->SetTransform({p.x * kPhysicsScale, p.y * kPhysicsScale}, transform().angle() * kDegToRadPhys);
     carrier = ownBody_;
   }
   b2Vec2 verts[8];

@@ -57,7 +57,8 @@ EcranGameOverScript* BuildEcranGameOver(GameObject* canvas) {
          [script] { script->ClickButtonContinue(); });
   Button(Image(panel, "ButtonRestart", &atlas.Get("ui/buttonRestart")), surface,
          [script] { script->ClickButtonRestart(); });
-  Button(Image(panel, "ButtonQuit", &atlas.Get("ui/buttonQuit")), surface, [script] { script->ClickButtonQuit(); });
+  Button(Image(panel, "ButtonQuit", &atlas.Get("ui/buttonQuit")), surface,
+         [script] { script->ClickButtonQuit(); });
 
   GameObject* progression = Image(panel, "ScoreProgression", &atlas.Get("ui/fondScore"));
   progression->transform.localPosition = {

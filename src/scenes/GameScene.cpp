@@ -239,8 +239,8 @@ void BuildGameScene() {
   const int copies = GestionScreensScript::combienScreens * parScreen;
   pooler->itemsToPool.push_back(ObjectPoolItem{SolTemplate(), copies, true});
   pooler->itemsToPool.push_back(ObjectPoolItem{EnnemiTemplate(), copies, true});
-  pooler->itemsToPool.push_back(
-      ObjectPoolItem{SpecialTemplate(), GestionScreensScript::combienScreens * SpeciauxScript::combienDecors, true});
+  pooler->itemsToPool.push_back(ObjectPoolItem{
+      SpecialTemplate(), GestionScreensScript::combienScreens * SpeciauxScript::combienDecors, true});
   FillSpriteSheets(*GameObject::Create("Sprites")->AddComponent<SpritesScript>(), engine.atlas);
 
   auto* ennemis = GameObject::Create("Ennemis")->AddComponent<EnnemisScript>();

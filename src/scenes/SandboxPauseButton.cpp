@@ -6,7 +6,8 @@
 #include "platform/UiImage.h"
 
 void SandboxPauseButton::OnCreate() {
-  if (auto* h = gameObject()->GetComponent<PointerHandler>()) h->onDown = [this](const PointerEvent&) { Toggle(); };
+  if (auto* h = gameObject()->GetComponent<PointerHandler>())
+    h->onDown = [this](const PointerEvent&) { Toggle(); };
 }
 
 void SandboxPauseButton::Toggle() {

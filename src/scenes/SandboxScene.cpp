@@ -21,8 +21,8 @@ namespace {
 
 constexpr float kHalfHeight = 38.25f;
 
-SpriteRenderer* AddSprite(GameObject* parent, const char* name, const char* sprite, const char* layer, int order,
-                          float x, float y) {
+SpriteRenderer* AddSprite(GameObject* parent, const char* name, const char* sprite, const char* layer,
+                          int order, float x, float y) {
   Engine& e = Engine::Get();
   GameObject* g = GameObject::Create(name, parent);
   g->SetLayer(layer);
@@ -43,7 +43,8 @@ void BuildWorld(int n) {
   AddSprite(root, "BackLeft", back.c_str(), layer.c_str(), 0, -34.0f, 0.0f);
   AddSprite(root, "BackRight", back.c_str(), layer.c_str(), 0, 34.0f, 0.0f);
   for (int i = 0; i < 8; ++i)
-    AddSprite(root, "Ground", ground.c_str(), layer.c_str(), 10, -70.0f + 20.0f * static_cast<float>(i), -22.0f);
+    AddSprite(root, "Ground", ground.c_str(), layer.c_str(), 10, -70.0f + 20.0f * static_cast<float>(i),
+              -22.0f);
 }
 
 UiText* AddText(GameObject* canvas, const char* name, float x, float y, float size, UiText::Align align) {
@@ -135,8 +136,8 @@ void BuildSandboxScene() {
   const float halfWidth = kHalfHeight * aspect;
   AddText(canvasObject, "Title", -halfWidth + 3.0f, kHalfHeight - 4.0f, 4.0f, UiText::Align::Left)
       ->SetText("Sandbox");
-  zoneCounter->label = AddText(canvasObject, "BoxZoneLabel", -halfWidth + 3.0f, kHalfHeight - 9.0f, 3.0f,
-                               UiText::Align::Left);
+  zoneCounter->label =
+      AddText(canvasObject, "BoxZoneLabel", -halfWidth + 3.0f, kHalfHeight - 9.0f, 3.0f, UiText::Align::Left);
   triCounter->label = AddText(canvasObject, "DiamondZoneLabel", -halfWidth + 3.0f, kHalfHeight - 13.0f, 3.0f,
                               UiText::Align::Left);
 

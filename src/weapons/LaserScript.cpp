@@ -77,7 +77,9 @@ void LaserScript::Actualise(int quelSta, int quelScree) {
 
 void LaserScript::FinBoom() { gameObject()->SetActive(false); }
 
-void LaserScript::ActiveSprite(int quelScree) { sr[static_cast<std::size_t>(quelScree)]->gameObject()->SetActive(true); }
+void LaserScript::ActiveSprite(int quelScree) {
+  sr[static_cast<std::size_t>(quelScree)]->gameObject()->SetActive(true);
+}
 
 void LaserScript::DesactiveSprite(int quelScree) {
   sr[static_cast<std::size_t>(quelScree)]->gameObject()->SetActive(false);
@@ -179,7 +181,8 @@ void LaserScript::FinArmeSpeciale(float xFin) {
   largeurLaser = xFin < droite ? xFin - (bouche + correctionX) + 0.5f : droite - bouche;
   if (largeurLaser > 0.0f) {
     vecPosition = {largeurLaser * 0.5f, 0.0f};
-    transform().SetPosition(Vec3{w.x + vecPosition.x + ouLaserPhy.x, w.y + vecPosition.y + ouLaserPhy.y, 0.0f});
+    transform().SetPosition(
+        Vec3{w.x + vecPosition.x + ouLaserPhy.x, w.y + vecPosition.y + ouLaserPhy.y, 0.0f});
     vecSize = {largeurLaser, kHauteurSprite};
   } else {
     vecSize = {0.0f, kHauteurSprite};
@@ -193,8 +196,8 @@ void LaserScript::ToucheLaser() {
   const float l = largeurLaser;
   vecsPoly.clear();
   // A point one unit behind the muzzle, then the beam's four corners, 3 units thick.
-  for (Vec2 p : {Vec2{-l * 0.5f - 1.0f, 0.0f}, Vec2{-l * 0.5f, 1.5f}, Vec2{l * 0.5f, 1.5f}, Vec2{l * 0.5f, -1.5f},
-                 Vec2{-l * 0.5f, -1.5f}}) {
+  for (Vec2 p : {Vec2{-l * 0.5f - 1.0f, 0.0f}, Vec2{-l * 0.5f, 1.5f}, Vec2{l * 0.5f, 1.5f},
+                 Vec2{l * 0.5f, -1.5f}, Vec2{-l * 0.5f, -1.5f}}) {
     vecPoint = p;
     vecsPoly.push_back(vecPoint);
   }

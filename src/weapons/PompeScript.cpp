@@ -84,7 +84,9 @@ void PompeScript::OnFrame() {
   Montre(quelleImageJoueBoom);
 }
 
-void PompeScript::ActiveSprite(int quelScreen) { sr[static_cast<std::size_t>(quelScreen)]->gameObject()->SetActive(true); }
+void PompeScript::ActiveSprite(int quelScreen) {
+  sr[static_cast<std::size_t>(quelScreen)]->gameObject()->SetActive(true);
+}
 
 void PompeScript::DesactiveSprite(int quelScreen) {
   sr[static_cast<std::size_t>(quelScreen)]->gameObject()->SetActive(false);

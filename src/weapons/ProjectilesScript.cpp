@@ -41,18 +41,20 @@ void ProjectilesScript::OnStart() {
   for (int s = 0; s < table.GetCombien(); ++s) {
     StageTir& t = tirs_[static_cast<std::size_t>(s)];
     const std::string& type = table.GetWeaponType(s);
-    t.genre = type == "biberon"                            ? Genre::Biberon
-              : type == "shuriken"                         ? Genre::Shuriken
-              : type == "os"                               ? Genre::Os
-              : type == "bouleFeu"                         ? Genre::BouleFeu
+    t.genre = type == "biberon"                         ? Genre::Biberon
+              : type == "shuriken"                      ? Genre::Shuriken
+              : type == "os"                            ? Genre::Os
+              : type == "bouleFeu"                      ? Genre::BouleFeu
               : table.GetWeaponCategorie(s) == "bullet" ? Genre::Bullet
-                                                           : Genre::Aucun;
+                                                        : Genre::Aucun;
     t.tailleAnimProjectile = table.GetTailleAnimProjectile(s);
-    t.anim = t.tailleAnimProjectile == 3 ? Anim::Grossi : (t.tailleAnimProjectile == 2 ? Anim::Boucle : Anim::Aucune);
+    t.anim = t.tailleAnimProjectile == 3 ? Anim::Grossi
+                                         : (t.tailleAnimProjectile == 2 ? Anim::Boucle : Anim::Aucune);
     if (t.genre == Genre::Aucun) continue;
     const std::string base = (t.genre == Genre::Bullet ? table.GetWeaponCategorie(s) : type) + "-";
     const int images = t.anim == Anim::Aucune ? 1 : t.tailleAnimProjectile;
-    for (int n = 0; n < images; ++n) t.images.push_back(&catalogue.GetSpriteProjectile(base + std::to_string(n)));
+    for (int n = 0; n < images; ++n)
+      t.images.push_back(&catalogue.GetSpriteProjectile(base + std::to_string(n)));
   }
   for (std::size_t i = 0; i < projectiles.size(); ++i) {
     GameObject* g = ObjectPooler::instance->GetPooledObject("Projectile");

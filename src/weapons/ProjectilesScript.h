@@ -79,7 +79,9 @@ class ProjectilesScript final : public Behaviour {
   void AnimationGrossi(int quel);
   void Animation(int quel, bool trainee);
   bool ImageSuivante(int quel);
-  const StageTir& TirDe(int quel) const { return tirs_[static_cast<std::size_t>(quelStage[static_cast<std::size_t>(quel)])]; }
+  const StageTir& TirDe(int quel) const {
+    return tirs_[static_cast<std::size_t>(quelStage[static_cast<std::size_t>(quel)])];
+  }
   int Slot(const GameObject* projectile) const;
 
   std::vector<StageTir> tirs_;

@@ -166,7 +166,9 @@ bool WeaponScript::IsFiring() const {
   return t.realtime - timeShootEnnemiProche <= kAidePression / t.timeScale;
 }
 
-const std::string& WeaponScript::GetWeaponType() const { return Stages::instance->GetWeaponCategorie(quelStageJoue); }
+const std::string& WeaponScript::GetWeaponType() const {
+  return Stages::instance->GetWeaponCategorie(quelStageJoue);
+}
 
 void WeaponScript::ClickButtonFire() {
   const double now = Temps().realtime;

@@ -45,7 +45,8 @@ void RainbowsScript::Recale() {
   const int a = quelRainbow;
   const auto i = static_cast<std::size_t>(a);
   rainbows[i]->SetActive(true);
-  const Vec2 p = gestionScreensScript ? gestionScreensScript->GetPositionSolJusteDevantPerso(a) : Vec2{1000.0f, 1000.0f};
+  const Vec2 p =
+      gestionScreensScript ? gestionScreensScript->GetPositionSolJusteDevantPerso(a) : Vec2{1000.0f, 1000.0f};
   // Started rainbowSpeed times as far from the character as its base platform, and moving
   // rainbowSpeed times as fast, the rainbow meets the character together with that platform.
   vecPosition[i] = {(p.x + 1000.0f - 960.5f) * Variables::instance->rainbowSpeed + kColonnePerso, 0.0f, 0.0f};

@@ -16,19 +16,20 @@ using Target = ScriptedInput::Target;
 TEST(ScriptedInput, ReadsPressesAndReleasesWithCommentsAndGivesEachFingerItsId) {
   ScriptedInput s;
   std::string error;
-  ASSERT_TRUE(s.Parse("# the menu\n"
-                      "\n"
-                      "10 press 640 360   # start\n"
-                      "12 release 640 360\n"
-                      "  20 press jump\n"
-                      "20 press fire\n"
-                      "21 press 10.5 20\n"
-                      "22 press 100 200\n"
-                      "23 release 10.5 20\n"
-                      "24 press 5 5\n"
-                      "30 release jump\r\n"
-                      "30 release fire",
-                      "s.txt", error))
+  ASSERT_TRUE(
+      s.Parse("# the menu\n"
+              "\n"
+              "10 press 640 360   # start\n"
+              "12 release 640 360\n"
+              "  20 press jump\n"
+              "20 press fire\n"
+              "21 press 10.5 20\n"
+              "22 press 100 200\n"
+              "23 release 10.5 20\n"
+              "24 press 5 5\n"
+              "30 release jump\r\n"
+              "30 release fire",
+              "s.txt", error))
       << error;
   const std::vector<ScriptedInput::Event>& e = s.events();
   ASSERT_EQ(e.size(), 10u);
@@ -130,8 +131,9 @@ TEST(ScriptedInputRun, ABadOrMissingFileStopsTheGameWithTwoAndSaysWhere) {
   const std::string bad = temp / "bad.txt";
   std::ofstream(bad) << "10 press jump\n11 press jump\n";
   for (const std::string& file : {bad, temp / "missing.txt"}) {
-    const ProcessResult r = RunGameExe({"--headless", "--frames", "5", "--data-dir", temp / "data", "--input", file},
-                                       {std::string("DB_ASSETS_DIR=") + DB_ASSETS_DIR}, temp.path());
+    const ProcessResult r =
+        RunGameExe({"--headless", "--frames", "5", "--data-dir", temp / "data", "--input", file},
+                   {std::string("DB_ASSETS_DIR=") + DB_ASSETS_DIR}, temp.path());
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
     if (file == bad) {

@@ -55,8 +55,8 @@ TEST_F(PersoTest, APressHeldFromShortlyBeforeTheLandingJumpsAtIt) {
   EXPECT_FLOAT_EQ(Y(), -1.0f);
   const struct {
     const char* name;
-    int avance;    // frames between the press and the landing
-    int relache;   // frames after the press when it is released; -1 held
+    int avance;   // frames between the press and the landing
+    int relache;  // frames after the press when it is released; -1 held
     bool saute;
   } cases[] = {{"0.1 s before, held", 6, -1, true},
                {"0.2 s before, held", 12, -1, false},
@@ -225,7 +225,8 @@ TEST_F(PersoTest, AFallEndsTheRunOnceThenTheCharacterStopsAtSixtyBelow) {
   EXPECT_LE(Y(), -13.0f);
   EXPECT_FLOAT_EQ(engine().time.timeScale, 0.5f);
   EXPECT_TRUE(perso().srPersos[0]->gameObject()->activeSelf());
-  for (int i = 1; i < 4; ++i) EXPECT_FALSE(perso().srPersos[static_cast<std::size_t>(i)]->gameObject()->activeSelf());
+  for (int i = 1; i < 4; ++i)
+    EXPECT_FALSE(perso().srPersos[static_cast<std::size_t>(i)]->gameObject()->activeSelf());
   // The fall-out impact is shown at the first frame step at or below -30.
   float yTropBas = 0.0f;
   float yAvant = Y();
@@ -262,7 +263,8 @@ TEST_F(PersoTest, FallingOntoAWalkerStampsItAndAnyOtherTouchEndsTheRunByContact)
     float vy;
     int stage;
     bool ecrase;
-  } cases[] = {{"falling", -20.0f, 3, true}, {"rising", 20.0f, 3, false}, {"falling on wings", -20.0f, kAiles, false}};
+  } cases[] = {
+      {"falling", -20.0f, 3, true}, {"rising", 20.0f, 3, false}, {"falling on wings", -20.0f, kAiles, false}};
   for (const auto& c : cases) {
     StartGame({"timeSpeed=0"});
     controller().SetGameStarted();
@@ -400,9 +402,9 @@ TEST_F(PersoTest, DrawOrderFollowsTheHeightBands) {
     float y;
     bool surf;
     int ordre;
-  } cases[] = {{7.0f, false, 30},   {6.99f, false, 80},  {-1.0f, false, 80},  {-1.01f, false, 130},
-               {-9.01f, false, 160}, {5.7f, true, 55},   {-3.2f, true, 63},   {-9.0f, true, 69},
-               {-9.5f, true, 160}};
+  } cases[] = {{7.0f, false, 30},    {6.99f, false, 80},   {-1.0f, false, 80},
+               {-1.01f, false, 130}, {-9.01f, false, 160}, {5.7f, true, 55},
+               {-3.2f, true, 63},    {-9.0f, true, 69},    {-9.5f, true, 160}};
   for (const auto& c : cases) {
     perso().vecPosition.y = c.y;
     if (c.surf)

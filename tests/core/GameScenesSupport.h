@@ -14,7 +14,8 @@ namespace gamescenes {
 
 /// Every name of the cooked atlas: the world art the game scene looks up as it starts.
 inline std::vector<std::string> CookedNames() {
-  const auto index = nlohmann::json::parse(coretest::ReadText(coretest::fs::path(DB_ASSETS_DIR) / "atlas.json"));
+  const auto index =
+      nlohmann::json::parse(coretest::ReadText(coretest::fs::path(DB_ASSETS_DIR) / "atlas.json"));
   std::vector<std::string> names;
   for (const auto& [name, entry] : index.at("sprites").items()) names.push_back(name);
   return names;

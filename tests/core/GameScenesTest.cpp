@@ -20,10 +20,9 @@ using coretest::CoreTest;
 using coretest::fs::path;
 
 // The game scene's own roots; the long-lived objects made by the launch scene come before them.
-const std::vector<std::string> kGameRoots = {"GameController", "ObjectPooler", "Sprites", "Ennemis",
-                                             "Perso",          "Pouf",         "Screens", "Rainbows",
-                                             "Eclats",         "Impacts",      "GestionBlood", "Projectiles",
-                                             "Interface"};
+const std::vector<std::string> kGameRoots = {
+    "GameController", "ObjectPooler", "Sprites", "Ennemis",      "Perso",       "Pouf",     "Screens",
+    "Rainbows",       "Eclats",       "Impacts", "GestionBlood", "Projectiles", "Interface"};
 
 class GameScenesTest : public CoreTest {
  protected:

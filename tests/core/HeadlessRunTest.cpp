@@ -23,9 +23,8 @@ class HeadlessRunTest : public CoreTest {
   nlohmann::json Run(const std::string& extra = "") {
     const auto quoted = [](const coretest::fs::path& p) { return "'" + p.string() + "'"; };
     const std::string command = std::string(DB_GAME_EXE) + " --headless --frames 120 --seed 3 " + extra +
-                                " --data-dir " +
-                                quoted(root_) + " --report " + quoted(root_ / "r.json") + " 2> " +
-                                quoted(root_ / "stderr.txt");
+                                " --data-dir " + quoted(root_) + " --report " + quoted(root_ / "r.json") +
+                                " 2> " + quoted(root_ / "stderr.txt");
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(root_ / "stderr.txt");

@@ -95,7 +95,8 @@ TEST_F(SaveFileTest, StartUpRestoresTheSavedValuesAndEverySetterSavesThem) {
 }
 
 TEST_F(SaveFileTest, MissingKeysKeepTheirDefaultsAndUnknownOnesAreIgnored) {
-  WriteText(SaveFile(), R"({"rateCount": 2, "coins": 99, "achievementsScore": [false, true, true, true, true]})");
+  WriteText(SaveFile(),
+            R"({"rateCount": 2, "coins": 99, "achievementsScore": [false, true, true, true, true]})");
   const Variables& v = MakeGlobalState();
   EXPECT_EQ(v.rateCount, 2);
   EXPECT_EQ(v.bestScore, 0);

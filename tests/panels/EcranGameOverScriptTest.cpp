@@ -98,13 +98,14 @@ TEST_F(EcranGameOverTest, TheSkullSlidesInLaughsTenStepsAndLeavesBeforeAnyButton
     if (p.ahahCount != lastCount) {
       EXPECT_EQ(p.ahahCount, lastCount + 1) << "one step at a time";
       lastCount = p.ahahCount;
-      looks.emplace_back(lastCount, p.skullHead->sprite, p.ahahah->sprite, p.ahahah->gameObject()->activeSelf());
+      looks.emplace_back(lastCount, p.skullHead->sprite, p.ahahah->sprite,
+                         p.ahahah->gameObject()->activeSelf());
     }
   }
-  const std::vector<Look> want = {
-      {1, skull1, ah1, true}, {2, skull0, ah0, true}, {3, skull1, ah1, true}, {4, skull0, ah0, true},
-      {5, skull1, ah1, true}, {6, skull0, ah0, true}, {7, skull1, ah1, true}, {8, skull0, ah0, true},
-      {9, skull0, ah0, false}, {10, skull0, ah0, false}};
+  const std::vector<Look> want = {{1, skull1, ah1, true},  {2, skull0, ah0, true}, {3, skull1, ah1, true},
+                                  {4, skull0, ah0, true},  {5, skull1, ah1, true}, {6, skull0, ah0, true},
+                                  {7, skull1, ah1, true},  {8, skull0, ah0, true}, {9, skull0, ah0, false},
+                                  {10, skull0, ah0, false}};
   EXPECT_EQ(looks, want);
   EXPECT_EQ(p.ahahCount, 10);
 

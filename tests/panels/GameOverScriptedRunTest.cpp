@@ -31,12 +31,14 @@ const std::string kAdvertClose = std::to_string(Px(59.0f)) + " " + std::to_strin
 constexpr int kUntilButtons = 330;
 
 std::string Tap(int frame, const std::string& point) {
-  return std::to_string(frame) + " press " + point + "\n" + std::to_string(frame + 2) + " release " + point + "\n";
+  return std::to_string(frame) + " press " + point + "\n" + std::to_string(frame + 2) + " release " + point +
+         "\n";
 }
 std::string Ready(int frame) {
   std::string s;
   for (const char* side : {"jump", "fire"}) {
-    s += std::to_string(frame) + " press " + side + "\n" + std::to_string(frame + 4) + " release " + side + "\n";
+    s += std::to_string(frame) + " press " + side + "\n" + std::to_string(frame + 4) + " release " + side +
+         "\n";
     frame += 10;
   }
   return s;
@@ -56,10 +58,21 @@ class GameOverScriptedRun : public ::testing::Test {
     const std::string data = temp_ / ("data" + std::to_string(runs_));
     ++runs_;
     std::ofstream(input) << script;
-    std::vector<std::string> args{"--headless", "--seed",   "1",    "--frames",   std::to_string(frames),
-                                  "--screen",   std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                                  "--input",    input,      "--report", report, "--data-dir", data,
-                                  "--set",      "advertCountdownSeconds=0.5"};
+    std::vector<std::string> args{"--headless",
+                                  "--seed",
+                                  "1",
+                                  "--frames",
+                                  std::to_string(frames),
+                                  "--screen",
+                                  std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                  "--input",
+                                  input,
+                                  "--report",
+                                  report,
+                                  "--data-dir",
+                                  data,
+                                  "--set",
+                                  "advertCountdownSeconds=0.5"};
     if (dumpFrame > 0) {
       args.push_back("--dump");
       args.push_back(std::to_string(dumpFrame) + ":" + dump);
@@ -112,8 +125,8 @@ TEST_F(GameOverScriptedRun, MenuRunContinueWithTheRewardSecondGameOverWithoutCon
 
   // The second game over offers no continue: a tap where it would be does nothing, restart does.
   const int buttons = f2 + kUntilButtons;
-  const Result third = Run(continued + Tap(buttons, kContinue) + Tap(buttons + 20, kRestartAlone), buttons + 60,
-                           buttons + 10);
+  const Result third =
+      Run(continued + Tap(buttons, kContinue) + Tap(buttons + 20, kRestartAlone), buttons + 60, buttons + 10);
   const json* cont = Object(third.dump, "Interface/EcranGameOver/ButtonContinue");
   const json* restart = Object(third.dump, "Interface/EcranGameOver/ButtonRestart");
   ASSERT_TRUE(cont && restart);

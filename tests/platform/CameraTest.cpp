@@ -101,11 +101,12 @@ TEST_P(EngineCameraViewTest, NarrowedCameraSeesLessWidthAndMapsItsCornersToItsVi
   EXPECT_NEAR(at(v.x + v.w, v.y).y, static_cast<float>(r.h), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, EngineCameraViewTest,
-                         ::testing::Values(ViewCase{"Full", {0, 0, 1, 1}, {-58.0f, -33.25f, 136.0f, 76.5f}},
-                                           ViewCase{"RightHalf", {0.5f, 0, 0.5f, 1}, {-24.0f, -33.25f, 68.0f, 76.5f}},
-                                           ViewCase{"BottomHalf", {0, 0, 1, 0.5f}, {-126.0f, -33.25f, 272.0f, 76.5f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Views, EngineCameraViewTest,
+    ::testing::Values(ViewCase{"Full", {0, 0, 1, 1}, {-58.0f, -33.25f, 136.0f, 76.5f}},
+                      ViewCase{"RightHalf", {0.5f, 0, 0.5f, 1}, {-24.0f, -33.25f, 68.0f, 76.5f}},
+                      ViewCase{"BottomHalf", {0, 0, 1, 0.5f}, {-126.0f, -33.25f, 272.0f, 76.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineCameraTest, SpriteIsVisibleOnlyToCamerasThatSeeItsPlaceAndLayer) {
   Sprite square;

@@ -35,16 +35,17 @@ TEST_P(EngineCommandLineTest, BadFlagPrintsUsageAndExitsWithTwo) {
   EXPECT_EQ(r.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, EngineCommandLineTest,
-                         ::testing::Values(FlagCase{"Unknown", {"--bogus"}, "--bogus"},
-                                           FlagCase{"FramesNotANumber", {"--frames", "x"}, "not x"},
-                                           FlagCase{"FramesZero", {"--frames", "0"}, "not 0"},
-                                           FlagCase{"FramesWithoutValue", {"--frames"}, "--frames needs a value"},
-                                           FlagCase{"ScreenWithoutHeight", {"--screen", "12"}, "not 12"},
-                                           FlagCase{"ScreenshotWithoutFrame", {"--screenshot", "foo.png"}, "not foo.png"},
-                                           FlagCase{"SetWithoutValue", {"--set", "novalue"}, "not novalue"},
-                                           FlagCase{"UnknownScene", {"--scene", "nowhere"}, "unknown scene nowhere"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Flags, EngineCommandLineTest,
+    ::testing::Values(FlagCase{"Unknown", {"--bogus"}, "--bogus"},
+                      FlagCase{"FramesNotANumber", {"--frames", "x"}, "not x"},
+                      FlagCase{"FramesZero", {"--frames", "0"}, "not 0"},
+                      FlagCase{"FramesWithoutValue", {"--frames"}, "--frames needs a value"},
+                      FlagCase{"ScreenWithoutHeight", {"--screen", "12"}, "not 12"},
+                      FlagCase{"ScreenshotWithoutFrame", {"--screenshot", "foo.png"}, "not foo.png"},
+                      FlagCase{"SetWithoutValue", {"--set", "novalue"}, "not novalue"},
+                      FlagCase{"UnknownScene", {"--scene", "nowhere"}, "unknown scene nowhere"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineCommandLine, HelpPrintsUsageAndSucceeds) {
   TempFolder temp;
@@ -54,11 +55,10 @@ TEST(EngineCommandLine, HelpPrintsUsageAndSucceeds) {
 }
 
 TEST(EngineCommandLine, EveryFlagLandsInItsField) {
-  const char* argv[] = {"dashbrawlers", "--headless",   "--frames",      "150",        "--seed",
-                        "7",            "--screen",     "640x360",       "--data-dir", "/tmp/d",
-                        "--scene",      "sandbox",      "--screenshot",  "120:a.png",  "--screenshot",
-                        "130:b.png",    "--dump",       "120:a.json",    "--set",      "speed=2",
-                        "--set",        "name=x=y",     "--report",      "r.json"};
+  const char* argv[] = {"dashbrawlers", "--headless", "--frames",     "150",       "--seed",   "7",
+                        "--screen",     "640x360",    "--data-dir",   "/tmp/d",    "--scene",  "sandbox",
+                        "--screenshot", "120:a.png",  "--screenshot", "130:b.png", "--dump",   "120:a.json",
+                        "--set",        "speed=2",    "--set",        "name=x=y",  "--report", "r.json"};
   CommandLine cl;
   std::string error;
   ASSERT_TRUE(ParseCommandLine(static_cast<int>(std::size(argv)), argv, cl, error)) << error;

@@ -41,10 +41,8 @@ using Log = std::vector<std::string>;
 
 /// Shows a table case by its name in failure messages rather than as raw bytes.
 template <class Case>
-  requires requires(const Case& c) { std::string_view(c.name); }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const Case& c) { std::string_view(c.name); }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 using testsupport::TempFolder;
 
@@ -145,7 +143,8 @@ class Picture {
     const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
     Uint32 p = 0;
     std::memcpy(&p, row + x * 4, 4);
-    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+            static_cast<int>(p & 0xFF)};
   }
 
  private:
@@ -160,8 +159,8 @@ class DrawingTest : public EngineTest {
   EngineConfig Config() const override { return DrawingConfig(temp_.path(), kWidth, kHeight); }
 
   /// A camera at pos seeing orthoSize units above and below its centre.
-  Camera* MakeCamera(Vec2 pos, float orthoSize, std::initializer_list<std::string_view> layers, Rect viewport = {0, 0, 1, 1},
-                     int depth = 0) {
+  Camera* MakeCamera(Vec2 pos, float orthoSize, std::initializer_list<std::string_view> layers,
+                     Rect viewport = {0, 0, 1, 1}, int depth = 0) {
     Camera* cam = nullptr;
     engine().Build([&] {
       GameObject* g = GameObject::Create("Camera");
@@ -211,8 +210,8 @@ struct ProcessResult {
 
 /// Runs the game executable with these arguments and extra environment entries, its output
 /// captured in files of the folder.
-inline ProcessResult RunGameExe(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                                const fs::path& folder) {
+inline ProcessResult RunGameExe(const std::vector<std::string>& args,
+                                const std::vector<std::string>& extraEnv, const fs::path& folder) {
   const std::string outPath = (folder / "stdout.txt").string();
   const std::string errPath = (folder / "stderr.txt").string();
   std::vector<std::string> env;
@@ -235,8 +234,10 @@ inline ProcessResult RunGameExe(const std::vector<std::string>& args, const std:
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, DB_GAME_EXE, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -24,9 +24,10 @@ SandboxRun RunSandbox(const TempFolder& folder) {
   const std::string png = folder / "a.png";
   const std::string json = folder / "a.json";
   SandboxRun run;
-  run.result = RunGameExe({"--headless", "--scene", "sandbox", "--frames", "150", "--seed", "7", "--screenshot",
-                           "120:" + png, "--dump", "120:" + json, "--data-dir", folder / "data"},
-                          {std::string("DB_ASSETS_DIR=") + DB_ASSETS_DIR}, folder.path());
+  run.result =
+      RunGameExe({"--headless", "--scene", "sandbox", "--frames", "150", "--seed", "7", "--screenshot",
+                  "120:" + png, "--dump", "120:" + json, "--data-dir", folder / "data"},
+                 {std::string("DB_ASSETS_DIR=") + DB_ASSETS_DIR}, folder.path());
   run.png = ReadText(png);
   run.json = ReadText(json);
   return run;
@@ -115,14 +116,19 @@ TEST_P(EngineHeadlessRunAtlasTest, BrokenAtlasFileEndsTheRunNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, EngineHeadlessRunAtlasTest,
-    ::testing::Values(
-        BrokenAtlasCase{"MissingPage", [](const fs::path& a) { fs::remove(a / "atlas0.png"); }, "atlas0.png"},
-        BrokenAtlasCase{"GarbagePage", [](const fs::path& a) { WriteText(a / "atlas0.png", "not a picture"); },
-                        "atlas0.png"},
-        BrokenAtlasCase{"TruncatedSecondPage",
-                        [](const fs::path& a) { WriteText(a / "atlas1.png", ReadText(a / "atlas1.png").substr(0, 200)); },
-                        "atlas1.png"},
-        BrokenAtlasCase{"MissingIndex", [](const fs::path& a) { fs::remove(a / "atlas.json"); }, "atlas.json"}),
+    ::testing::Values(BrokenAtlasCase{"MissingPage", [](const fs::path& a) { fs::remove(a / "atlas0.png"); },
+                                      "atlas0.png"},
+                      BrokenAtlasCase{"GarbagePage",
+                                      [](const fs::path& a) { WriteText(a / "atlas0.png", "not a picture"); },
+                                      "atlas0.png"},
+                      BrokenAtlasCase{"TruncatedSecondPage",
+                                      [](const fs::path& a) {
+                                        WriteText(a / "atlas1.png",
+                                                  ReadText(a / "atlas1.png").substr(0, 200));
+                                      },
+                                      "atlas1.png"},
+                      BrokenAtlasCase{"MissingIndex", [](const fs::path& a) { fs::remove(a / "atlas.json"); },
+                                      "atlas.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(EngineInterface, CanvasMapsScreenPixelsToUnitsAroundTheCentre) {
 class EngineInterfaceDrawingTest : public DrawingTest {};
 
 TEST_F(EngineInterfaceDrawingTest, CanvasDrawsOverEveryCameraWithLaterChildrenOnTop) {
-  engine().renderer.SetFonts(engine().settings.GetString("fontPath"), engine().settings.GetString("fontPathBold"));
+  engine().renderer.SetFonts(engine().settings.GetString("fontPath"),
+                             engine().settings.GetString("fontPathBold"));
   MakeCamera({}, 8.0f, {"Default"});
   MakeBlock("Default", 1000, kBlue, {}, {100.0f, 100.0f});
   GameObject* hidden = nullptr;

@@ -53,8 +53,8 @@ TEST_F(EngineObjectsTest, BuildBringsObjectsToLifeTogetherInCreationOrderAfterFi
     firstLogger->value = 1;
     EXPECT_TRUE(log_.empty());
   });
-  EXPECT_EQ(Take(), (Log{"First.Create=1", "First.Enable", "Child.Create=2", "Child.Enable", "Second.Create=3",
-                         "Second.Enable"}));
+  EXPECT_EQ(Take(), (Log{"First.Create=1", "First.Enable", "Child.Create=2", "Child.Enable",
+                         "Second.Create=3", "Second.Enable"}));
 }
 
 TEST_F(EngineObjectsTest, FrameRunsStartsThenEachPhysicsStepThenFrameStepsInCreationOrder) {
@@ -68,8 +68,8 @@ TEST_F(EngineObjectsTest, FrameRunsStartsThenEachPhysicsStepThenFrameStepsInCrea
   });
   Take();
   engine().Frame();
-  EXPECT_EQ(Take(), (Log{"Z.Start", "Y1.Start", "Y2.Start", "X.Start", "Z.Physics", "Y1.Physics", "Y2.Physics",
-                         "X.Physics", "Z.Frame", "Y1.Frame", "Y2.Frame", "X.Frame"}));
+  EXPECT_EQ(Take(), (Log{"Z.Start", "Y1.Start", "Y2.Start", "X.Start", "Z.Physics", "Y1.Physics",
+                         "Y2.Physics", "X.Physics", "Z.Frame", "Y1.Frame", "Y2.Frame", "X.Frame"}));
   engine().time.timeScale = 2.0f;
   engine().Frame();
   EXPECT_EQ(Take(), (Log{"Z.Physics", "Y1.Physics", "Y2.Physics", "X.Physics", "Z.Physics", "Y1.Physics",
@@ -91,9 +91,8 @@ TEST_P(EngineObjectsSpawnTest, ObjectMadeDuringAStepStartsBeforeItsFirstStep) {
     auto* s = GameObject::Create("Spawner")->AddComponent<Spawner>(&log_, "Spawner");
     s->inPhysics = c.inPhysics;
     s->hook = [this] {
-      GameObject::Instantiate(Template{"Late", [this](GameObject& root) {
-                                         root.AddComponent<Recorder>(&log_, "Late");
-                                       }});
+      GameObject::Instantiate(
+          Template{"Late", [this](GameObject& root) { root.AddComponent<Recorder>(&log_, "Late"); }});
     };
   });
   Take();
@@ -106,14 +105,16 @@ TEST_P(EngineObjectsSpawnTest, ObjectMadeDuringAStepStartsBeforeItsFirstStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, EngineObjectsSpawnTest,
-    ::testing::Values(
-        SpawnCase{"Physics", true,
-                  {"Spawner.Start", "Spawner.Physics", "Late.Create", "Late.Enable", "Late.Start", "Spawner.Frame",
-                   "Late.Frame"},
-                  {"Spawner.Physics", "Late.Physics", "Spawner.Frame", "Late.Frame"}},
-        SpawnCase{"Frame", false,
-                  {"Spawner.Start", "Spawner.Physics", "Spawner.Frame", "Late.Create", "Late.Enable"},
-                  {"Late.Start", "Spawner.Physics", "Late.Physics", "Spawner.Frame", "Late.Frame"}}),
+    ::testing::Values(SpawnCase{"Physics",
+                                true,
+                                {"Spawner.Start", "Spawner.Physics", "Late.Create", "Late.Enable",
+                                 "Late.Start", "Spawner.Frame", "Late.Frame"},
+                                {"Spawner.Physics", "Late.Physics", "Spawner.Frame", "Late.Frame"}},
+                      SpawnCase{
+                          "Frame",
+                          false,
+                          {"Spawner.Start", "Spawner.Physics", "Spawner.Frame", "Late.Create", "Late.Enable"},
+                          {"Late.Start", "Spawner.Physics", "Late.Physics", "Spawner.Frame", "Late.Frame"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineObjectsTest, InactiveObjectWakesOnFirstActivationAndSkipsStepsWhileInactive) {
@@ -241,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"Scaled", {0, 0, 0}, {}, {2, 3, 1}, {1, 1, 0}, {2, 3}, false},
                       PlaceCase{"Mirrored", {5, 0, 0}, {0, 180, 0}, {1, 1, 1}, {2, 1, 0}, {3, 1}, true},
                       // The mirror flips the object's own axes, then its turn applies.
-                      PlaceCase{"MirroredTurned", {0, 0, 0}, {0, 180, 90}, {2, 2, 1}, {1, 0, 0}, {0, -2}, true}),
+                      PlaceCase{
+                          "MirroredTurned", {0, 0, 0}, {0, 180, 90}, {2, 2, 1}, {1, 0, 0}, {0, -2}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

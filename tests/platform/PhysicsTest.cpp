@@ -36,7 +36,8 @@ class EnginePhysicsTest : public EngineTest {
       g = GameObject::Create(name);
       g->transform.localPosition = {at.x, at.y, 0.0f};
       if (side.carrier != Carrier::None)
-        g->AddComponent<Body2D>(side.carrier == Carrier::Dynamic ? Body2D::Type::Dynamic : Body2D::Type::Kinematic)
+        g->AddComponent<Body2D>(side.carrier == Carrier::Dynamic ? Body2D::Type::Dynamic
+                                                                 : Body2D::Type::Kinematic)
             ->SetGravityScale(0.0f);
       if (side.shape == Shape::Box)
         g->AddComponent<BoxTrigger>(Vec2{4.0f, 4.0f});
@@ -73,7 +74,9 @@ class EnginePhysicsPairTest : public EnginePhysicsTest, public ::testing::WithPa
 TEST_P(EnginePhysicsPairTest, EnterStayEveryStepExitAndExitOnDisableAndDeactivation) {
   const PairCase& c = GetParam();
   const bool meet = Meet(c);
-  auto both = [&](const char* kind) { return meet ? Log{std::string("A.") + kind + ":B", std::string("B.") + kind + ":A"} : Log{}; };
+  auto both = [&](const char* kind) {
+    return meet ? Log{std::string("A.") + kind + ":B", std::string("B.") + kind + ":A"} : Log{};
+  };
   GameObject* a = MakeArea("A", c.a, {-30.0f, 0.0f});
   MakeArea("B", c.b, {0.0f, 0.0f});
   engine().Frame();
@@ -85,7 +88,8 @@ TEST_P(EnginePhysicsPairTest, EnterStayEveryStepExitAndExitOnDisableAndDeactivat
 
   engine().time.timeScale = 3.0f;
   engine().Frame();
-  const Log stays = meet ? Log{"A.Stay:B", "A.Stay:B", "A.Stay:B", "B.Stay:A", "B.Stay:A", "B.Stay:A"} : Log{};
+  const Log stays =
+      meet ? Log{"A.Stay:B", "A.Stay:B", "A.Stay:B", "B.Stay:A", "B.Stay:A", "B.Stay:A"} : Log{};
   EXPECT_EQ(Events(), stays);
   engine().time.timeScale = 1.0f;
 
@@ -282,15 +286,35 @@ INSTANTIATE_TEST_SUITE_P(
     Motions, EnginePhysicsMotionTest,
     ::testing::Values(
         MotionCase{"Falls", Body2D::Type::Dynamic, 1.0f, {}, 0.0f, Body2D::None, {0.0f, kFall}, 0.0f},
-        MotionCase{"FallsSlowly", Body2D::Type::Dynamic, 0.15f, {}, 0.0f, Body2D::None, {0.0f, 0.15f * kFall}, 0.0f},
-        MotionCase{"KinematicDrifts", Body2D::Type::Kinematic, 1.0f, {10.0f, 5.0f}, 0.0f, Body2D::None, {10.0f, 5.0f},
+        MotionCase{
+            "FallsSlowly", Body2D::Type::Dynamic, 0.15f, {}, 0.0f, Body2D::None, {0.0f, 0.15f * kFall}, 0.0f},
+        MotionCase{"KinematicDrifts",
+                   Body2D::Type::Kinematic,
+                   1.0f,
+                   {10.0f, 5.0f},
+                   0.0f,
+                   Body2D::None,
+                   {10.0f, 5.0f},
                    0.0f},
         MotionCase{"Spins", Body2D::Type::Kinematic, 1.0f, {}, 90.0f, Body2D::None, {}, 90.0f},
-        MotionCase{"RotationFrozen", Body2D::Type::Kinematic, 1.0f, {}, 90.0f, Body2D::FreezeRotation, {}, 0.0f},
-        MotionCase{"XFrozen", Body2D::Type::Dynamic, 1.0f, {10.0f, 0.0f}, 0.0f, Body2D::FreezePositionX,
-                   {0.0f, kFall}, 0.0f},
-        MotionCase{"YFrozen", Body2D::Type::Dynamic, 1.0f, {10.0f, 0.0f}, 0.0f, Body2D::FreezePositionY,
-                   {10.0f, 0.0f}, 0.0f}),
+        MotionCase{
+            "RotationFrozen", Body2D::Type::Kinematic, 1.0f, {}, 90.0f, Body2D::FreezeRotation, {}, 0.0f},
+        MotionCase{"XFrozen",
+                   Body2D::Type::Dynamic,
+                   1.0f,
+                   {10.0f, 0.0f},
+                   0.0f,
+                   Body2D::FreezePositionX,
+                   {0.0f, kFall},
+                   0.0f},
+        MotionCase{"YFrozen",
+                   Body2D::Type::Dynamic,
+                   1.0f,
+                   {10.0f, 0.0f},
+                   0.0f,
+                   Body2D::FreezePositionY,
+                   {10.0f, 0.0f},
+                   0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadShapeCase {
@@ -305,7 +329,8 @@ void RefusePoints(GameObject& g, std::vector<Vec2> points) {
   EXPECT_EQ(poly->pointCount(), 4);
 }
 
-class EnginePhysicsBadShapeTest : public EnginePhysicsTest, public ::testing::WithParamInterface<BadShapeCase> {};
+class EnginePhysicsBadShapeTest : public EnginePhysicsTest,
+                                  public ::testing::WithParamInterface<BadShapeCase> {};
 
 TEST_P(EnginePhysicsBadShapeTest, RefusedShapeKeepsTheLastValidOneAndLeavesTheWorldWhole) {
   const BadShapeCase& c = GetParam();
@@ -338,25 +363,39 @@ TEST_P(EnginePhysicsBadShapeTest, RefusedShapeKeepsTheLastValidOneAndLeavesTheWo
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, EnginePhysicsBadShapeTest,
-    ::testing::Values(
-        BadShapeCase{"NinePoints", false,
-                     [](GameObject& g) {
-                       std::vector<Vec2> ring;
-                       for (int i = 0; i < 9; ++i) {
-                         const float t = 6.2831853f * static_cast<float>(i) / 9.0f;
-                         ring.push_back({3.0f * std::cos(t), 3.0f * std::sin(t)});
-                       }
-                       RefusePoints(g, ring);
-                     }},
-        BadShapeCase{"Collinear", false, [](GameObject& g) { RefusePoints(g, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}); }},
-        BadShapeCase{"SamePoint", false, [](GameObject& g) { RefusePoints(g, {{1, 1}, {1, 1}, {1, 1}}); }},
-        BadShapeCase{"ZeroLengthBeam", false,
-                     [](GameObject& g) { RefusePoints(g, {{0, -0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -0.5f}}); }},
-        BadShapeCase{"Speck", false,
-                     [](GameObject& g) { RefusePoints(g, {{0, 0}, {0.01f, 0}, {0.01f, 0.01f}, {0, 0.01f}}); }},
-        BadShapeCase{"ZeroScale", false, [](GameObject& g) { g.transform.localScale = {0.0f, 1.0f, 1.0f}; }},
-        BadShapeCase{"ZeroLengthBox", true,
-                     [](GameObject& g) { g.GetComponent<BoxTrigger>()->SetSize({0.0f, 4.0f}); }}),
+    ::testing::Values(BadShapeCase{"NinePoints", false,
+                                   [](GameObject& g) {
+                                     std::vector<Vec2> ring;
+                                     for (int i = 0; i < 9; ++i) {
+                                       const float t = 6.2831853f * static_cast<float>(i) / 9.0f;
+                                       ring.push_back({3.0f * std::cos(t), 3.0f * std::sin(t)});
+                                     }
+                                     RefusePoints(g, ring);
+                                   }},
+                      BadShapeCase{"Collinear", false,
+                                   [](GameObject& g) {
+                                     RefusePoints(g, {{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+                                   }},
+                      BadShapeCase{"SamePoint", false,
+                                   [](GameObject& g) {
+                                     RefusePoints(g, {{1, 1}, {1, 1}, {1, 1}});
+                                   }},
+                      BadShapeCase{"ZeroLengthBeam", false,
+                                   [](GameObject& g) {
+                                     RefusePoints(g, {{0, -0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -0.5f}});
+                                   }},
+                      BadShapeCase{"Speck", false,
+                                   [](GameObject& g) {
+                                     RefusePoints(g, {{0, 0}, {0.01f, 0}, {0.01f, 0.01f}, {0, 0.01f}});
+                                   }},
+                      BadShapeCase{"ZeroScale", false,
+                                   [](GameObject& g) {
+                                     g.transform.localScale = {0.0f, 1.0f, 1.0f};
+                                   }},
+                      BadShapeCase{"ZeroLengthBox", true,
+                                   [](GameObject& g) {
+                                     g.GetComponent<BoxTrigger>()->SetSize({0.0f, 4.0f});
+                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnginePhysicsTest, PolygonBuiltFromBadPointsWaitsWithoutAShapeUntilValidPointsArrive) {

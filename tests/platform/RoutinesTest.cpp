@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](GameObject&, Runner& r) { r.gameObject()->SetActive(true); }},
         OwnerCase{"DeactivateParent", [](GameObject& p, Runner&) { p.SetActive(false); }, true,
                   [](GameObject& p, Runner&) { p.SetActive(true); }},
-        OwnerCase{"DestroyOwner", [](GameObject&, Runner& r) { GameObject::Destroy(r.gameObject()); }, true, nullptr},
+        OwnerCase{"DestroyOwner", [](GameObject&, Runner& r) { GameObject::Destroy(r.gameObject()); }, true,
+                  nullptr},
         OwnerCase{"DestroyParent", [](GameObject& p, Runner&) { GameObject::Destroy(&p); }, true, nullptr},
         // Only the object going away stops routines; a disabled behaviour keeps its own.
         OwnerCase{"DisableBehaviour", [](GameObject&, Runner& r) { r.SetEnabled(false); }, false, nullptr}),

@@ -93,7 +93,8 @@ TEST_P(EngineTimeScaleTest, PhysicsStepsAndRoutinesOverOneSecondFollowTheScale) 
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, EngineTimeScaleTest,
-    ::testing::Values(ScaleCase{"Play", 1.0f, 60, 4}, ScaleCase{"Half", 0.5f, 30, 2}, ScaleCase{"Paused", 0.0f, 0, 0},
+    ::testing::Values(ScaleCase{"Play", 1.0f, 60, 4}, ScaleCase{"Half", 0.5f, 30, 2},
+                      ScaleCase{"Paused", 0.0f, 0, 0},
                       // A wait counts from the frame it woke in, so the 7.5-frame wait rounds up.
                       ScaleCase{"Double", 2.0f, 120, 7}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -61,9 +61,9 @@ TEST_F(LaserTraceTest, ThePlayedScreensNearestPlatformStopsItHalfAUnitShort) {
 
 TEST_F(LaserTraceTest, APlatformOfTheNextScreenAcrossTheRainbowStopsItAtTheRainbow) {
   Rainbow(0, 10.0f);
-  Face(1, 0, 5.0f, kY + 4.0f);  // starts left of the rainbow: its screen begins at 10
-  Face(0, 0, 30.0f, kY + 4.0f); // beyond the rainbow, screen 0 is not shown: ignored
-  Face(2, 0, 20.0f, kY + 4.0f); // the screen after is not in view while rainbow 1 is parked
+  Face(1, 0, 5.0f, kY + 4.0f);   // starts left of the rainbow: its screen begins at 10
+  Face(0, 0, 30.0f, kY + 4.0f);  // beyond the rainbow, screen 0 is not shown: ignored
+  Face(2, 0, 20.0f, kY + 4.0f);  // the screen after is not in view while rainbow 1 is parked
   laser().Laser();
   EXPECT_FLOAT_EQ(laser().correctionX, 2.0f);
   EXPECT_FLOAT_EQ(Pointe(), 10.0f - 1.5f);
@@ -100,7 +100,8 @@ TEST_F(WeaponsTest, TheImpactAtTheBeamsEndFlickersEveryOtherFrame) {
   for (int f = 0; f < 8; ++f) {
     const int avant = impacts().quelImpact;
     Frames(1);
-    nouveaux.push_back((impacts().quelImpact - avant + ImpactsScript::combienImpacts) % ImpactsScript::combienImpacts);
+    nouveaux.push_back((impacts().quelImpact - avant + ImpactsScript::combienImpacts) %
+                       ImpactsScript::combienImpacts);
   }
   for (std::size_t i = 1; i < nouveaux.size(); ++i) EXPECT_EQ(nouveaux[i] + nouveaux[i - 1], 1) << i;
   weapon().ReleaseButtonFire();

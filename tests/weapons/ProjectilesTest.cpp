@@ -115,7 +115,8 @@ TEST_F(PlatformScreensTest, APlatformOfAnotherScreenIsPassedThrough) {
   const float face = sols(0).vecPosition[0].x - 20.0f;
   EXPECT_GT(ici.x, face);
   EXPECT_LT(ici.x, face + 3.0f);
-  const int dernier = (impacts().quelImpact + ImpactsScript::combienImpacts - 1) % ImpactsScript::combienImpacts;
+  const int dernier =
+      (impacts().quelImpact + ImpactsScript::combienImpacts - 1) % ImpactsScript::combienImpacts;
   EXPECT_TRUE(impacts().impacts[static_cast<std::size_t>(dernier)]->activeSelf());
   EXPECT_NEAR(impacts().vecPosition[static_cast<std::size_t>(dernier)].x, ici.x, 2.0f);
 }
@@ -155,8 +156,9 @@ TEST_F(WeaponsTest, ABoneGrowsToItsThirdFrameAndAFireballAlternatesWithATrail) {
     if (vus.empty() || vus.back() != s) vus.push_back(s);
     Frames(1);
   }
-  EXPECT_EQ(vus, (std::vector<const Sprite*>{&sheet.GetSpriteProjectile("os-0"), &sheet.GetSpriteProjectile("os-1"),
-                                              &sheet.GetSpriteProjectile("os-2")}));
+  EXPECT_EQ(
+      vus, (std::vector<const Sprite*>{&sheet.GetSpriteProjectile("os-0"), &sheet.GetSpriteProjectile("os-1"),
+                                       &sheet.GetSpriteProjectile("os-2")}));
 
   projectiles().Active(kWoods, {-40.0f, 30.0f});
   int changements = 0;
@@ -171,7 +173,9 @@ TEST_F(WeaponsTest, ABoneGrowsToItsThirdFrameAndAFireballAlternatesWithATrail) {
   // 0.3 s at 0.075 a frame, and a shard every other step.
   EXPECT_GE(changements, 3);
   EXPECT_LE(changements, 4);
-  EXPECT_EQ((EclatsScript::instance->quelEclat - eclats + EclatsScript::combienEclats) % EclatsScript::combienEclats, 9);
+  EXPECT_EQ((EclatsScript::instance->quelEclat - eclats + EclatsScript::combienEclats) %
+                EclatsScript::combienEclats,
+            9);
 }
 
 }  // namespace

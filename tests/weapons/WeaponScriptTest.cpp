@@ -63,8 +63,9 @@ TEST_P(PressTest, APressDuringTheIntervalIsServedOnlyIfHeldAndSoonEnough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, PressTest,
-                         ::testing::Values(Intervalle{"gun", kIntro, 0.15}, Intervalle{"pompe", kCollines, 0.4},
-                                           Intervalle{"os", kCave, 0.2}, Intervalle{"bouleFeu", kWoods, 0.35}),
+                         ::testing::Values(Intervalle{"gun", kIntro, 0.15},
+                                           Intervalle{"pompe", kCollines, 0.4}, Intervalle{"os", kCave, 0.2},
+                                           Intervalle{"bouleFeu", kWoods, 0.35}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponsTest, TheMachineGunFiresEveryIntervalWhileHeldAndStopsAtRelease) {
@@ -205,10 +206,12 @@ TEST_P(BobTest, TheWeaponBobsWithTheCharactersFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Weapons, BobTest,
-    ::testing::Values(Bob{"classiqueRest", kIntro, 0, 0}, Bob{"classiqueRun1", kIntro, 1, 1}, Bob{"classiqueRun3", kIntro, 3, 1},
-                      Bob{"classiqueRun2", kIntro, 2, 0}, Bob{"classiqueJump", kIntro, 10, 0}, Bob{"classiqueFall", kIntro, 20, 1},
-                      Bob{"ailesRest", kWoods, 0, 0}, Bob{"ailesBeatLow", kWoods, 11, -1}, Bob{"ailesBeatHigh", kWoods, 13, 1},
-                      Bob{"ailesGlide", kWoods, 16, 0}, Bob{"surf", 5, 1, 0}),
+    ::testing::Values(Bob{"classiqueRest", kIntro, 0, 0}, Bob{"classiqueRun1", kIntro, 1, 1},
+                      Bob{"classiqueRun3", kIntro, 3, 1}, Bob{"classiqueRun2", kIntro, 2, 0},
+                      Bob{"classiqueJump", kIntro, 10, 0}, Bob{"classiqueFall", kIntro, 20, 1},
+                      Bob{"ailesRest", kWoods, 0, 0}, Bob{"ailesBeatLow", kWoods, 11, -1},
+                      Bob{"ailesBeatHigh", kWoods, 13, 1}, Bob{"ailesGlide", kWoods, 16, 0},
+                      Bob{"surf", 5, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponsTest, AShotShowsTheShootingFramesThenRests) {

@@ -99,8 +99,8 @@ TEST_F(RainbowsTest, APointBelongsToTheScreenBetweenItsRainbowsAndOnARainbowToTh
   const struct {
     float x;
     int screen;
-  } cases[] = {{-30.0f, 2}, {-20.0f, 2}, {-19.9f, 0}, {9.9f, 0}, {10.0f, 2}, {10.1f, 1},
-               {29.9f, 1}, {30.0f, 2},   {40.0f, 2},  {50.0f, 2}, {60.0f, 2}};
+  } cases[] = {{-30.0f, 2}, {-20.0f, 2}, {-19.9f, 0}, {9.9f, 0},  {10.0f, 2}, {10.1f, 1},
+               {29.9f, 1},  {30.0f, 2},  {40.0f, 2},  {50.0f, 2}, {60.0f, 2}};
   for (const auto& c : cases) EXPECT_EQ(rainbows().GetSurQuelScreen(c.x), c.screen) << c.x;
   // The last rainbow wraps: screen 3 lies between rainbows 2 and 3.
   SetX(3, 60.0f);
@@ -183,7 +183,7 @@ struct Forme {
   const char* name;
   int w, h;
   bool quitte;
-  int bandes;         // bars shown
+  int bandes;          // bars shown
   float largeurBande;  // side bar's width, or the top and bottom bars' height
 };
 

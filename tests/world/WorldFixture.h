@@ -37,7 +37,10 @@ class WorldTest : public coretest::CoreTest {
   GameController& controller() { return *GameController::instance; }
   Camera& Cam(int screen) { return *CamScript(screen).gameObject()->GetComponent<Camera>(); }
   CameraScreenScript& CamScript(int screen) {
-    return *gestion().screens[static_cast<std::size_t>(screen)]->GetChild(0)->GetComponent<CameraScreenScript>();
+    return *gestion()
+                .screens[static_cast<std::size_t>(screen)]
+                ->GetChild(0)
+                ->GetComponent<CameraScreenScript>();
   }
 
   std::vector<float> Xs(int screen) {
