@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "app/AllocCounter.h"
 #include "character/PersoScript.h"
+#include "world/GestionScreensScript.h"
 #include "core/GameController.h"
 #include "core/Variables.h"
 #include "enemies/EnnemisScript.h"
@@ -59,7 +60,7 @@ void BM_WeaponFrame(benchmark::State& state) {
     state.SkipWithError("the game scene did not start");
     return;
   }
-  GameController::instance->persoScript->transform().SetPosition(Vec3{-39.5f, kHauteur, 0.0f});
+  GestionScreensScript::instance->persoScript->transform().SetPosition(Vec3{-39.5f, kHauteur, 0.0f});
   weapon->ChargeStage(0, stage);
   weapon->SetStage(stage, 0);
   int frame = 0;

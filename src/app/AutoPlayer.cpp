@@ -37,7 +37,9 @@ constexpr float kSurfRegard = 30.0f;
 constexpr float kSurfLibreBas = 1.0f;
 constexpr float kSurfLibreHaut = 16.5f;
 
-PersoScript* Perso() { return GameController::instance ? GameController::instance->persoScript : nullptr; }
+PersoScript* Perso() {
+  return GestionScreensScript::instance ? GestionScreensScript::instance->persoScript : nullptr;
+}
 
 // Whether a live enemy of world screen ecran stands where ici says.
 template <class Ici>
@@ -259,7 +261,8 @@ void AutoPlayer::PasseLesPanneaux() {
     }
     return;
   }
-  const EcranJeuScript* jeu = controller.ecranJeuScript;
+  const EcranJeuScript* jeu =
+      controller.ecranJeu ? controller.ecranJeu->GetComponent<EcranJeuScript>() : nullptr;
   if (!jeu || !jeu->gameObject()->activeInHierarchy() || !jeu->PeutAction()) return;
   for (std::size_t i = 0; i < jeu->buttonAction.size(); ++i) {
     if (jeu->clicked[i] || !jeu->buttonAction[i]) continue;

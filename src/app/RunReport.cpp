@@ -70,7 +70,8 @@ void RunReport::ObserveGame(int frame) {
   if (controller->gameOver && run.overFrame < 0) {
     run.overFrame = frame;
     // Only a death by contact breaks the character into its pieces.
-    const PersoScript* perso = controller->persoScript;
+    const GestionScreensScript* gestion = GestionScreensScript::instance;
+    const PersoScript* perso = gestion ? gestion->persoScript : nullptr;
     run.cause = perso && perso->persoMort && perso->persoMort->activeSelf() ? "contact" : "fall";
   }
 }

@@ -5,13 +5,6 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/UiText.h"
-#include "character/PersoScript.h"
-#include "panels/EcranIntroPersoScript.h"
-#include "panels/EcranJeuScript.h"
-#include "services/AdsScript.h"
-#include "world/GestionScreensScript.h"
-#include "world/RainbowsScript.h"
-#include "weapons/WeaponScript.h"
 
 #include <charconv>
 
@@ -54,7 +47,7 @@ void GameController::OnFrame() {
     // Back out of a lost run to the main menu, as its Quit button does: reloading in the old
     // launch mode would keep the lost run's score, or hand out a continue for free; and, as
     // with that button, the next run may offer a continue again.
-    if (AdsScript::instance) AdsScript::instance->ResetRewardedViewed();
+    if (routes.resetContinue) routes.resetContinue();
     Variables::instance->ChangeEcran("Quit");
     engine.LoadScene("GameScene");
   }
@@ -63,7 +56,7 @@ void GameController::OnFrame() {
 void GameController::SetGameStarted() {
   ++clickCounter;
   if (clickCounter >= 2 && !gameStarted) {
-    if (rainbows) rainbows->Recale();
+    Recale();
     gameStarted = true;
   }
 }
@@ -72,40 +65,39 @@ void GameController::AugmentSolsCount() {
   const int d = Variables::instance->difficulte;
   if (gameStarted) ++solsCount;
   if (d >= 20) {
-    if (rainbows) rainbows->Recale();
+    Recale();
     return;
   }
   const int seuil = d <= 8 ? 11 - d : (d <= 14 ? 3 : 2);
   if (solsCount < seuil) return;
-  if (rainbows) rainbows->Recale();
+  Recale();
   solsCount = 0;
 }
 
 void GameController::ChargeNextStage(int quelScreen, int quelRainbow) {
   const int stage = Variables::instance->GetStage();
-  if (gestionScreensScript) gestionScreensScript->ChargeNextStage(stage, quelScreen, quelRainbow);
+  if (routes.chargeNextStage) routes.chargeNextStage(stage, quelScreen, quelRainbow);
 }
 
-void GameController::PrepareChangementStage() {
-  if (rainbows) rainbows->Recale();
-}
+void GameController::PrepareChangementStage() { Recale(); }
 
 int GameController::GetSurQuelScreen(float ouX) const {
-  return rainbows ? rainbows->GetSurQuelScreen(ouX) : 0;
+  return routes.surQuelScreen ? routes.surQuelScreen(ouX) : 0;
 }
 
 int GameController::GetQuelStage(int quelScreen) const {
-  return gestionScreensScript ? gestionScreensScript->GetQuelStageDeScreen(quelScreen) : 0;
+  return routes.quelStageDeScreen ? routes.quelStageDeScreen(quelScreen) : 0;
 }
 
 int GameController::GetSurQuelStage(float ouX) const { return GetQuelStage(GetSurQuelScreen(ouX)); }
 
 void GameController::ChangePlayableStage(int quelRainbow) {
-  if (gestionScreensScript) gestionScreensScript->ChangePlayableStage(quelRainbow);
-  if (!gameOver && gestionScreensScript) {
-    const int s = quelRainbow + 1 >= 4 ? 0 : quelRainbow + 1;
-    if (persoScript) persoScript->SetStage(gestionScreensScript->GetQuelStage(), s);
-    if (weaponScript) weaponScript->SetStage(gestionScreensScript->GetQuelStage(), s);
+  if (routes.changePlayableStage) {
+    const int stage = routes.changePlayableStage(quelRainbow);
+    if (!gameOver && routes.setStageJoueur) {
+      const int s = quelRainbow + 1 >= 4 ? 0 : quelRainbow + 1;
+      routes.setStageJoueur(stage, s);
+    }
   }
   Variables::instance->AugmenteDifficulte();
   // The music changes with the stage once the music player exists.
@@ -114,23 +106,23 @@ void GameController::ChangePlayableStage(int quelRainbow) {
 void GameController::SetGameOver() {
   gameOver = true;
   Engine::Get().time.timeScale = kTimeScaleGameOver;
-  if (ecranJeuScript) ecranJeuScript->GameOver();
+  if (routes.gameOverPanneau) routes.gameOverPanneau();
   if (ecranGameOver) ecranGameOver->SetActive(true);
   Variables::instance->SaveGame();
 }
 
 void GameController::SetContinueReady() {
-  if (ecranIntroPersoScript) ecranIntroPersoScript->SuiteContinue();
+  if (routes.suiteContinue) routes.suiteContinue();
 }
 
 void GameController::ChangeTextScore(int combien) {
   ShowScore(combien);
-  if (ecranJeuScript) ecranJeuScript->ScoreChange();
+  if (routes.scoreChange) routes.scoreChange();
 }
 
 void GameController::OnBackground(bool background) {
   // Coming back finds the run paused; before the start or after the end there is nothing to hold.
-  if (background && gameStarted && !gameOver && ecranJeuScript) ecranJeuScript->ClickButtonPause();
+  if (background && gameStarted && !gameOver && routes.pause) routes.pause();
 }
 
 void GameController::ShowScore(int combien) {

@@ -2,31 +2,48 @@
 
 #include "platform/Behaviour.h"
 
-class EcranIntroPersoScript;
-class EcranJeuScript;
+#include <functional>
+
 class GameObject;
-class GestionScreensScript;
-class PersoScript;
-class RainbowsScript;
 class UiText;
-class WeaponScript;
 
 /// The controller of one load of the game scene: sets the engine's pace, applies the launch
 /// mode, holds the started and over flags, and paces the stage changes.
+///
+/// It sits on the floor with the global state, so every subsystem can read its flags; what it
+/// must tell the pieces above it (rainbows, screens, character, weapon, panels, adverts) goes
+/// through the routes the scene builder fills in. An empty route is a piece the scene lacks.
 class GameController final : public Behaviour {
  public:
+  struct Routes {
+    /// Arms the next rainbow to slide in.
+    std::function<void()> recale;
+    /// The world screen shown at x.
+    std::function<int(float ouX)> surQuelScreen;
+    /// The stage loaded on a world screen.
+    std::function<int(int quelScreen)> quelStageDeScreen;
+    std::function<void(int stage, int quelScreen, int quelRainbow)> chargeNextStage;
+    /// The screen manager's own hand-over; returns the stage now played.
+    std::function<int(int quelRainbow)> changePlayableStage;
+    /// The character and the weapon take the stage of the screen they now stand on.
+    std::function<void(int stage, int quelScreen)> setStageJoueur;
+    std::function<void()> gameOverPanneau;
+    std::function<void()> scoreChange;
+    std::function<void()> pause;
+    std::function<void()> suiteContinue;
+    /// Leaving a lost run: the next run may offer a continue again.
+    std::function<void()> resetContinue;
+  };
+
   static inline GameController* instance = nullptr;
   int clickCounter = 0;
   bool gameStarted = false;
   bool gameOver = false;
   int solsCount = 1;
-  RainbowsScript* rainbows = nullptr;
-  PersoScript* persoScript = nullptr;
-  WeaponScript* weaponScript = nullptr;
-  GestionScreensScript* gestionScreensScript = nullptr;
-  EcranJeuScript* ecranJeuScript = nullptr;
+  Routes routes;
   GameObject* ecranGameOver = nullptr;
-  EcranIntroPersoScript* ecranIntroPersoScript = nullptr;
+  /// The in-game panel's object, for whoever drives the run from outside (the built-in player).
+  GameObject* ecranJeu = nullptr;
   /// The main menu's object while it is shown; the menu clears this as it destroys itself.
   GameObject* ecranPricipal = nullptr;
   UiText* scoreText = nullptr;
@@ -55,4 +72,7 @@ class GameController final : public Behaviour {
 
  private:
   void ShowScore(int combien);
+  void Recale() {
+    if (routes.recale) routes.recale();
+  }
 };

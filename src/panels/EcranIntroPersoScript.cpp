@@ -18,8 +18,7 @@ constexpr float kAttenteContinue = 0.35f;
 
 EcranIntroPersoScript::~EcranIntroPersoScript() {
   // The controller hands the continue over to this panel until it is gone.
-  if (GameController* c = GameController::instance; c && c->ecranIntroPersoScript == this)
-    c->ecranIntroPersoScript = nullptr;
+  if (GameController* c = GameController::instance) c->routes.suiteContinue = nullptr;
 }
 
 void EcranIntroPersoScript::OnCreate() {

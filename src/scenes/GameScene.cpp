@@ -38,6 +38,7 @@
 #include "scenes/InterfacePanels.h"
 #include "scenes/WeaponTemplates.h"
 #include "scenes/WorldTemplates.h"
+#include "services/AdsScript.h"
 #include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
@@ -180,21 +181,23 @@ RainbowsScript* BuildRainbows(GestionScreensScript& gestion) {
 
 // The interface canvas: the panels in drawing order (the in-game panel under the game-over
 // panel, the menu on top), their switcher, then the letterbox bars over everything.
-void BuildInterface(GameController& controller) {
+void BuildInterface(GameController& controller, PersoScript* perso, WeaponScript* weapon) {
   const Engine& engine = Engine::Get();
   GameObject* ui = GameObject::Create("Interface");
   ui->AddComponent<Canvas>()->viewHeight = Variables::instance->hauteurEcran;
-  EcranJeuScript* jeu = BuildEcranJeu(ui, controller.persoScript, controller.weaponScript);
+  EcranJeuScript* jeu = BuildEcranJeu(ui, perso, weapon);
   EcranGameOverScript* gameOver = BuildEcranGameOver(ui);
   EcranPauseScript* pause = BuildEcranPause(ui, jeu);
   jeu->ecranPause = pause->gameObject();
-  EcranIntroPersoScript* intro =
-      BuildEcranIntroPerso(ui, jeu->gameObject(), controller.persoScript, controller.weaponScript);
+  EcranIntroPersoScript* intro = BuildEcranIntroPerso(ui, jeu->gameObject(), perso, weapon);
   EcranPrincipalScript* menu = BuildEcranPrincipal(ui, intro->gameObject());
   BuildGestionEcransUI(ui, menu, intro->gameObject(), jeu->gameObject(), gameOver->gameObject());
-  controller.ecranJeuScript = jeu;
+  controller.ecranJeu = jeu->gameObject();
+  controller.routes.gameOverPanneau = [jeu] { jeu->GameOver(); };
+  controller.routes.scoreChange = [jeu] { jeu->ScoreChange(); };
+  controller.routes.pause = [jeu] { jeu->ClickButtonPause(); };
+  controller.routes.suiteContinue = [intro] { intro->SuiteContinue(); };
   controller.ecranGameOver = gameOver->gameObject();
-  controller.ecranIntroPersoScript = intro;
   controller.ecranPricipal = menu->gameObject();
   // The score number lives in the in-game panel's score display.
   controller.scoreText = jeu->gameObject()->GetChild(7)->GetChild(0)->GetComponent<UiText>();
@@ -252,9 +255,21 @@ void BuildGameScene() {
   gestion->ennemisScript = ennemis;
   gestion->persoScript = perso;
   for (int n = 0; n < GestionScreensScript::combienScreens; ++n) BuildScreen(screens, n, *gestion);
-  controller->gestionScreensScript = gestion;
-  controller->persoScript = perso;
-  controller->rainbows = BuildRainbows(*gestion);
+  RainbowsScript* rainbows = BuildRainbows(*gestion);
+  GameController::Routes& routes = controller->routes;
+  routes.recale = [rainbows] { rainbows->Recale(); };
+  routes.surQuelScreen = [rainbows](float ouX) { return rainbows->GetSurQuelScreen(ouX); };
+  routes.quelStageDeScreen = [gestion](int quelScreen) { return gestion->GetQuelStageDeScreen(quelScreen); };
+  routes.chargeNextStage = [gestion](int stage, int quelScreen, int quelRainbow) {
+    gestion->ChargeNextStage(stage, quelScreen, quelRainbow);
+  };
+  routes.changePlayableStage = [gestion](int quelRainbow) {
+    gestion->ChangePlayableStage(quelRainbow);
+    return gestion->GetQuelStage();
+  };
+  routes.resetContinue = [] {
+    if (AdsScript::instance) AdsScript::instance->ResetRewardedViewed();
+  };
 
   // --- Hit effects: impacts, shards, blood and the enemies' death pieces ---
   for (ObjectPoolItem& item : pooler->itemsToPool)
@@ -292,13 +307,16 @@ void BuildGameScene() {
   laser->AddComponent<PolygonTrigger>();
   AddScreenSprites(*laser, "Laser");
   auto* laserScript = laser->AddComponent<LaserScript>();
-  laserScript->rainbowsScript = controller->rainbows;
+  laserScript->rainbowsScript = rainbows;
   laserScript->gestionScreensScript = gestion;
   laserScript->impactsScript = impacts;
   auto* weaponScript = weapon->AddComponent<WeaponScript>();
   weaponScript->projectilesScript = projectiles;
   perso->weaponScript = weaponScript;
-  controller->weaponScript = weaponScript;
+  routes.setStageJoueur = [perso, weaponScript](int stage, int quelScreen) {
+    perso->SetStage(stage, quelScreen);
+    weaponScript->SetStage(stage, quelScreen);
+  };
   gestion->weaponScript = weaponScript;
   ennemis->weaponScript = weaponScript;
   ennemis->projectilesScript = projectiles;
@@ -306,5 +324,5 @@ void BuildGameScene() {
     screen->GetChild(0)->GetComponent<CameraScreenScript>()->weaponScript = weaponScript;
   // --- end of weapon ---
 
-  BuildInterface(*controller);
+  BuildInterface(*controller, perso, weaponScript);
 }

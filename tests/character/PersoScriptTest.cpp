@@ -19,7 +19,7 @@ constexpr int kClassique = 0;
 
 class PersoTest : public WorldTest {
  protected:
-  PersoScript& perso() { return *controller().persoScript; }
+  PersoScript& perso() { return *GestionScreensScript::instance->persoScript; }
   Body2D& body() { return *perso().rb2d; }
   float Y() { return perso().transform().position().y; }
   float Vy() { return body().velocity().y; }

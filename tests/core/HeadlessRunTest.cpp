@@ -3,6 +3,7 @@
 #include "app/AutoPlayer.h"
 #include "app/RunReport.h"
 #include "character/PersoScript.h"
+#include "world/GestionScreensScript.h"
 #include "scenes/SceneList.h"
 
 #include <nlohmann/json.hpp>
@@ -118,13 +119,13 @@ TEST_F(HeadlessRunTest, TheReportListsEveryStagePlayedInOrderAndHowTheRunEnded) 
   };
   frames(1500);
   // Whatever the built-in player managed, the run ends by a fall: dropped below the platforms.
-  if (!GameController::instance->gameOver) GameController::instance->persoScript->Active(-20.0f);
+  if (!GameController::instance->gameOver) GestionScreensScript::instance->persoScript->Active(-20.0f);
   frames(2);
   Variables::instance->ChangeEcran("Restart");
   engine().LoadScene("GameScene");
   frames(40);
   // Touched by an enemy, as the enemy squad ends a run.
-  GameController::instance->persoScript->LanceGameOverToucheEnnemi();
+  GestionScreensScript::instance->persoScript->LanceGameOverToucheEnnemi();
   GameController::instance->SetGameOver();
   frames(3);
   const nlohmann::ordered_json j = report.ToJson(engine().time.frameCount, 1, 1280, 720);

@@ -97,7 +97,7 @@ TEST_F(SpeciauxTest, TheContinueStageLaysItsStripAndAmbulanceOnItsScreen) {
 
 TEST_F(SpeciauxTest, TheAmbulanceTellsTheIntroOnceAtMinus46ThenParksOffTheLeftEdge) {
   StartGame({"ecranUILancement=Continue"});
-  ASSERT_NE(controller().ecranIntroPersoScript, nullptr);
+  ASSERT_TRUE(controller().routes.suiteContinue);
   ContinueScript& cs = speciaux(0).continueScript;
   float before = X(0, 4);
   int frames = 0;
@@ -109,10 +109,10 @@ TEST_F(SpeciauxTest, TheAmbulanceTellsTheIntroOnceAtMinus46ThenParksOffTheLeftEd
   ASSERT_TRUE(cs.largue) << "the ambulance never dropped the character";
   EXPECT_GT(before, -46.0f);
   EXPECT_LE(X(0, 4), -46.0f);
-  ASSERT_NE(controller().ecranIntroPersoScript, nullptr) << "the intro goes on 0.35 s later, not at once";
+  ASSERT_TRUE(controller().routes.suiteContinue) << "the intro goes on 0.35 s later, not at once";
 
   Frames(60);
-  EXPECT_EQ(controller().ecranIntroPersoScript, nullptr) << "the intro has not gone on to the run";
+  EXPECT_FALSE(controller().routes.suiteContinue) << "the intro has not gone on to the run";
   // Past the left edge of the playable area by 12.5 it stops following its reference.
   const Variables& v = variables();
   const float parked = X(0, 4);

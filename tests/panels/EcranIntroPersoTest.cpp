@@ -22,7 +22,7 @@ TEST_P(IntroBeamTest, TheBeamDropsTheCharacterThenNarrowsIntoTheInGamePanel) {
     ASSERT_GE(Until([&] { return !menu->wait->activeSelf(); }), 0);
     Tap(kFingerA, Frame().O);
   }
-  EcranIntroPersoScript* intro = Controller().ecranIntroPersoScript;
+  EcranIntroPersoScript* intro = Intro();
   ASSERT_NE(intro, nullptr);
   ASSERT_GE(Until([&] { return intro->gameObject()->activeSelf(); }), 0);
   GameObject* rayon = intro->rayon;
@@ -65,7 +65,7 @@ TEST_P(IntroBeamTest, TheBeamDropsTheCharacterThenNarrowsIntoTheInGamePanel) {
             0);
   EXPECT_GT(derniere, 0.01f);
   EXPECT_LE(derniere * 0.5f, 0.01f);
-  EXPECT_EQ(Controller().ecranIntroPersoScript, nullptr);
+  EXPECT_EQ(Intro(), nullptr);
   EXPECT_EQ(engine().Find("EcranIntroPerso"), nullptr);
 }
 
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, IntroBeamTest,
 
 TEST_F(PanelsTest, AfterAContinueTheIntroWaitsForTheCarrierThenOpensThePanel) {
   Start("Continue");
-  EcranIntroPersoScript* intro = Controller().ecranIntroPersoScript;
+  EcranIntroPersoScript* intro = Intro();
   ASSERT_NE(intro, nullptr);
   Frames(10);
   EXPECT_EQ(intro->state, 0);
@@ -87,7 +87,7 @@ TEST_F(PanelsTest, AfterAContinueTheIntroWaitsForTheCarrierThenOpensThePanel) {
   EXPECT_FLOAT_EQ(Weapon().GetPosCamsY(), -2.0f);
   const int wait = Until([&] { return Jeu().gameObject()->activeSelf(); });
   EXPECT_NEAR(wait, 21, 1);  // 0.35 s
-  EXPECT_EQ(Controller().ecranIntroPersoScript, nullptr);
+  EXPECT_EQ(Intro(), nullptr);
   // The carrier's own call, once the panel has gone, finds nothing to go on with.
   Controller().SetContinueReady();
   Frames(1);

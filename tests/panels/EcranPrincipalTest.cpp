@@ -40,7 +40,7 @@ TEST_F(PanelsTest, TheMenuLeavesOnceAndOpensTheIntro) {
   EXPECT_NEAR(Centre(menu->buttonOptions).x, avant + (f.L - 15.5f - avant) * 0.2f, 1e-3f);
   EXPECT_FLOAT_EQ(Centre(menu->imageTitre).y, titreY);
 
-  GameObject* intro = Controller().ecranIntroPersoScript->gameObject();
+  GameObject* intro = Intro()->gameObject();
   EXPECT_FALSE(intro->activeSelf());
   ASSERT_GE(Until([&] { return Menu() == nullptr; }), 0);
   EXPECT_TRUE(intro->activeSelf());
@@ -119,7 +119,7 @@ TEST_F(PanelsTest, ARestartOrAContinueSkipsTheMenuAndTheBackKeyNoLongerQuits) {
   for (const char* mode : {"Restart", "Continue"}) {
     Start(mode);
     EXPECT_EQ(Menu(), nullptr) << mode;
-    EXPECT_TRUE(Controller().ecranIntroPersoScript->gameObject()->activeSelf()) << mode;
+    EXPECT_TRUE(Intro()->gameObject()->activeSelf()) << mode;
     Frames(1);
     EXPECT_EQ(engine().Find("EcranPrincipal"), nullptr) << mode;
     Key(Input::Key::Escape, true);

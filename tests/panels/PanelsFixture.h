@@ -14,6 +14,7 @@
 #include "platform/UiText.h"
 #include "scenes/SceneList.h"
 #include "weapons/WeaponScript.h"
+#include "world/GestionScreensScript.h"
 
 #include <functional>
 #include <string>
@@ -39,9 +40,14 @@ class PanelsTest : public coretest::CoreTest {
   }
 
   GameController& Controller() { return *GameController::instance; }
-  EcranJeuScript& Jeu() { return *Controller().ecranJeuScript; }
-  PersoScript& Perso() { return *Controller().persoScript; }
-  WeaponScript& Weapon() { return *Controller().weaponScript; }
+  EcranJeuScript& Jeu() { return *Controller().ecranJeu->GetComponent<EcranJeuScript>(); }
+  PersoScript& Perso() { return *GestionScreensScript::instance->persoScript; }
+  WeaponScript& Weapon() { return *WeaponScript::instance; }
+  /// The character intro, until it hands over to the run and goes.
+  EcranIntroPersoScript* Intro() {
+    GameObject* intro = engine().Find("Interface")->FindChild("EcranIntroPerso");
+    return intro ? intro->GetComponent<EcranIntroPersoScript>() : nullptr;
+  }
   EcranPauseScript& Pause() { return *Jeu().ecranPause->GetComponent<EcranPauseScript>(); }
   EcranPrincipalScript* Menu() {
     GameObject* menu = Controller().ecranPricipal;
@@ -60,7 +66,7 @@ class PanelsTest : public coretest::CoreTest {
   }
   /// From the scene load to the ready prompt taking presses, in the "Restart" mode.
   void ToReadyPrompt() {
-    ASSERT_GE(Until([&] { return Controller().ecranJeuScript->gameObject()->activeSelf(); }), 0);
+    ASSERT_GE(Until([&] { return Controller().ecranJeu->activeSelf(); }), 0);
     ASSERT_GE(Until([&] { return Jeu().state == 2; }), 0);
   }
   /// Through both ready presses to the run in play, pause button and score in place.

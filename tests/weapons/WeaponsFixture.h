@@ -43,7 +43,7 @@ class WeaponsTest : public worldtest::WorldTest {
   ProjectilesScript& projectiles() { return *ProjectilesScript::instance; }
   LaserScript& laser() { return *weapon().laserScript; }
   PompeScript& pompe() { return *weapon().pompeScript; }
-  PersoScript& perso() { return *controller().persoScript; }
+  PersoScript& perso() { return *GestionScreensScript::instance->persoScript; }
   RainbowsScript& rainbows() { return *RainbowsScript::instance; }
   ImpactsScript& impacts() { return *ImpactsScript::instance; }
   double Now() { return engine().time.realtime; }

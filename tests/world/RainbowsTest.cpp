@@ -150,7 +150,7 @@ TEST_F(RainbowsTest, ARainbowInTheViewCutsTheStripsOfItsTwoScreensAtItsPlace) {
 
 TEST_F(RainbowsTest, CrossingARainbowHandsPlayAndTheNewStageToTheCharacterAndRaisesThePace) {
   StartGame();
-  PersoScript& perso = *controller().persoScript;
+  PersoScript& perso = *GestionScreensScript::instance->persoScript;
   perso.Active(-1.0f);
   Frames(10);
   StartRun();
