@@ -2,7 +2,9 @@
 
 #include "character/PersoScript.h"
 #include "core/GameController.h"
+#include "core/Monde.h"
 #include "core/Stages.h"
+#include "core/Variables.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/SolsScript.h"
 #include "panels/ButtonsScript.h"
@@ -20,7 +22,7 @@
 #include <string>
 
 namespace {
-constexpr float kColonne = -39.5f;
+constexpr float kColonne = Monde::kColonnePerso;
 constexpr float kDessusSol = 8.0f;
 // How far before a platform's end a jump leaves: late for a gap, earlier for a step up, which
 // must be cleared by 5 units before the higher platform reaches the character.
@@ -187,7 +189,7 @@ void AutoPlayer::Surf() {
       continue;
     plusPres = p.x - kColonne;
     vu = true;
-    const float t = std::max(plusPres, 0.0f) / 48.0f;
+    const float t = std::max(plusPres, 0.0f) / Variables::instance->solsSpeed;
     const float bas = std::max(p.y - 10.0f * t, -5.0f);
     const float haut = std::min(p.y + 10.0f * t, 21.0f);
     if (bas > kSurfLibreBas)

@@ -3,6 +3,7 @@
 #include "character/PersoMortScript.h"
 #include "character/PoufScript.h"
 #include "core/GameController.h"
+#include "core/Monde.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
@@ -17,7 +18,7 @@
 #include <string>
 
 namespace {
-constexpr float kColonne = -39.5f;
+constexpr float kColonne = Monde::kColonnePerso;
 constexpr float kPlafond = 28.0f;
 constexpr float kSaut = 94.0f;
 constexpr float kBattement = 67.0f;
@@ -114,7 +115,7 @@ void PersoScript::Saute(float vitesse) {
   rb2d->SetType(Body2D::Type::Dynamic);
   SetVelocity({0.0f, vitesse});
   combienContactsSols = 0;
-  // The jump sound comes with the sound player.
+  // LATER(sounds): the jump sound plays here.
 }
 
 void PersoScript::Active(float y) {
@@ -325,8 +326,8 @@ void PersoScript::LanceGameOverTropBas() {
 }
 
 void PersoScript::ImpactTropBas() {
-  // The splash at the bottom of the fall comes with the impacts; a scene reloaded straight
-  // into its game over shows none.
+  // LATER(stages): the impacts' big splash at the bottom of the fall (TropBas) is not called yet;
+  // a scene reloaded straight into its game over must show none.
 }
 
 void PersoScript::BloquePersoEnGameOver() {
@@ -343,7 +344,7 @@ void PersoScript::LanceGameOverToucheEnnemi() {
   if (persoMortScript)
     persoMortScript->Active(quelStage, {vecPosition.x, vecPosition.y}, {vec2velocity.x, vec2velocity.y});
   vec2velocity = {vec2velocity.x + 46.0f, vec2velocity.y == 0.0f ? 11.5f : vec2velocity.y * 0.5f, 0.0f};
-  // The blood burst takes this velocity once the blood exists.
+  // LATER(stages): the blood manager is not handed this death and velocity yet (ActivePersoMort).
 }
 
 int PersoScript::GetLayerOrder(int quelScree) const {

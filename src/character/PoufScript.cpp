@@ -1,5 +1,6 @@
 #include "character/PoufScript.h"
 
+#include "core/Monde.h"
 #include "core/SpritesScript.h"
 #include "core/Variables.h"
 #include "platform/Engine.h"
@@ -32,7 +33,7 @@ void PoufScript::Active(int quelScreen, int ordre, Vec2 position) {
 
 void PoufScript::OnFrame() {
   const Engine& e = Engine::Get();
-  vecPosition.x -= Variables::instance->solsSpeed * e.time.timeScale * e.time.deltaTime;
+  vecPosition.x -= Monde::ScrollStep(Variables::instance->solsSpeed, e.time);
   transform().SetPosition(Vec3{vecPosition.x, vecPosition.y, 0.0f});
   if (e.time.timeScale <= 0.0f || e.time.realtime - tempsPasseeAnim < tempsAnim / e.time.timeScale) return;
   tempsPasseeAnim = e.time.realtime;

@@ -1,5 +1,6 @@
 #include "core/GameController.h"
 
+#include "core/Monde.h"
 #include "core/Singleton.h"
 #include "core/Variables.h"
 #include "platform/Engine.h"
@@ -11,7 +12,6 @@
 namespace {
 constexpr int kFrameRate = 60;
 constexpr float kPhysicsStep = 0.016666668f;
-constexpr Vec2 kGravity{0.0f, -215.6f};
 constexpr float kTimeScaleGameOver = 0.5f;
 }  // namespace
 
@@ -26,7 +26,7 @@ void GameController::OnCreate() {
   engine.time.targetFrameRate = kFrameRate;
   engine.time.fixedDeltaTime = kPhysicsStep;
   engine.time.timeScale = variables.timeSpeed;
-  engine.physics.SetGravity(kGravity);
+  engine.physics.SetGravity(Monde::kGravity);
   if (variables.ecranUILancement == "GameOver") {
     gameStarted = true;
     gameOver = true;
@@ -100,7 +100,7 @@ void GameController::ChangePlayableStage(int quelRainbow) {
     }
   }
   Variables::instance->AugmenteDifficulte();
-  // The music changes with the stage once the music player exists.
+  // LATER(music): the music changes with the stage here.
 }
 
 void GameController::SetGameOver() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Monde.h"
 #include "platform/Behaviour.h"
 
 #include <array>
@@ -28,7 +29,7 @@ class Variables final : public Behaviour {
   float largeurEcranMax = 0.0f;
   float hauteurEcranMax = 0.0f;
   int combienSols = 0;
-  float solsSpeed = 48.0f;
+  float solsSpeed = Monde::kSolsSpeed;
   std::vector<int> stages;
   std::vector<int> stagesDispos;
   int previousStage = 0;

@@ -1,6 +1,7 @@
 #include "effects/GestionBloodScript.h"
 
 #include "core/GameController.h"
+#include "core/Monde.h"
 #include "core/ObjectPooler.h"
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
@@ -160,7 +161,7 @@ void GestionBloodScript::OnFrame() {
   const Variables& v = *Variables::instance;
   const float bordDroit = v.centreEcran + v.largeurEcran / 2.0f;
   const float limiteGauche = bordDroit - v.largeurEcranMax - 2.0f;
-  const float d = v.solsSpeed * engine.time.timeScale * engine.time.deltaTime;
+  const float d = Monde::ScrollStep(v.solsSpeed, engine.time);
   for (std::size_t q = 0; q < bloods.size(); ++q) {
     GameObject* g = bloods[q];
     if (!g->activeSelf()) continue;

@@ -1,6 +1,7 @@
 #include "effects/ImpactsScript.h"
 
 #include "core/GameController.h"
+#include "core/Monde.h"
 #include "core/ObjectPooler.h"
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
@@ -148,7 +149,7 @@ const Sprite& ImpactsScript::Image(int quel, int frame) const {
 
 void ImpactsScript::OnFrame() {
   const Time& time = Engine::Get().time;
-  const float d = Variables::instance->solsSpeed * time.timeScale * time.deltaTime;
+  const float d = Monde::ScrollStep(Variables::instance->solsSpeed, time);
   for (int i = 0; i < combienImpacts; ++i) {
     const auto q = static_cast<std::size_t>(i);
     if (!impacts[q]->activeSelf()) continue;

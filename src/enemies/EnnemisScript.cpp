@@ -1,5 +1,6 @@
 #include "enemies/EnnemisScript.h"
 
+#include "core/Monde.h"
 #include "core/ObjectPooler.h"
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
@@ -195,7 +196,7 @@ void EnnemisScript::GestionClassique(int quel) {
   const Engine& e = Engine::Get();
   const Variables& v = *Variables::instance;
   const float dt = e.time.deltaTime;
-  const float d = v.solsSpeed * e.time.timeScale * dt;
+  const float d = Monde::ScrollStep(v.solsSpeed, e.time);
   vecPos1[q].x -= d;
   vecPos2[q].x -= d;
   vecPosition[q].x -= d;
@@ -218,7 +219,7 @@ void EnnemisScript::GestionSurf(int quel) {
   const auto q = static_cast<std::size_t>(quel);
   const Engine& e = Engine::Get();
   const float dt = e.time.deltaTime;
-  vecPosition[q].x -= Variables::instance->solsSpeed * e.time.timeScale * dt;
+  vecPosition[q].x -= Monde::ScrollStep(Variables::instance->solsSpeed, e.time);
   float& py = vecPosition[q].y;
   if (sens[q] == "haut") {
     py = Mathf::SmoothDamp(py, vecPos1[q].y, velocity[q], tempsTrajet[q], vitesseMax[q], dt);
@@ -317,7 +318,7 @@ void EnnemisScript::LancementMort(int quel, std::string_view mortType) {
   if (gestionBloodScript)
     gestionBloodScript->Active(vecPosition[q], quelScreen[q], quelStage[q],
                                ennemiScripts[q]->GetSortingOrder(), mortType);
-  // The splash sound joins once the sounds player exists.
+  // LATER(sounds): the splash sound plays here.
 }
 
 void EnnemisScript::GestionVisibleOuPas(int quel) {

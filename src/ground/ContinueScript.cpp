@@ -1,6 +1,7 @@
 #include "ground/ContinueScript.h"
 
 #include "core/GameController.h"
+#include "core/Monde.h"
 #include "core/SpritesScript.h"
 #include "core/Variables.h"
 #include "platform/Engine.h"
@@ -67,7 +68,7 @@ void ContinueScript::Actualise() {
   const Engine& e = Engine::Get();
   const Variables& v = *Variables::instance;
   // The same pace as the platforms', so the decorations keep their place against them.
-  const float pas = v.solsSpeed * e.time.timeScale * e.time.deltaTime;
+  const float pas = Monde::ScrollStep(v.solsSpeed, e.time);
   posXreferenceMedium -= kVitesseBande * pas;
   posXreferenceHigh -= kVitesseAmbulance * pas;
 

@@ -1,5 +1,6 @@
 #include "ground/CoucheFondScript.h"
 
+#include "core/Monde.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
@@ -37,7 +38,7 @@ void CoucheFondScript::OnCreate() {
 void CoucheFondScript::OnFrame() {
   const Engine& e = Engine::Get();
   const Variables& v = *Variables::instance;
-  posXreference += static_cast<double>(v.solsSpeed) * facteur_ * e.time.timeScale * e.time.deltaTime;
+  posXreference += Monde::ScrollStep(static_cast<double>(v.solsSpeed) * facteur_, e.time);
   const float gaucheVue = v.centreEcran - v.largeurEcran * 0.5f - kMarge;
   const float droiteVue = v.centreEcran + v.largeurEcran * 0.5f + kMarge;
   for (std::size_t i = 0; i < tileSprites.size(); ++i) {

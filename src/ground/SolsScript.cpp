@@ -2,6 +2,7 @@
 
 #include "character/PersoScript.h"
 #include "core/GameController.h"
+#include "core/Monde.h"
 #include "core/ObjectPooler.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
@@ -83,9 +84,9 @@ void SolsScript::Creation(int quelScree) {
 void SolsScript::OnFrame() {
   if (!visible) return;
   const Engine& e = Engine::Get();
-  posXreference -= static_cast<double>(Variables::instance->solsSpeed) * e.time.timeScale * e.time.deltaTime;
+  posXreference -= Monde::ScrollStep(static_cast<double>(Variables::instance->solsSpeed), e.time);
   if (!ready) return;
-  // The recycle test follows the frame counter: every second frame is enough at this speed.
+  // Frame rhythm, on purpose: the recycle test runs every second frame, enough at this speed.
   const bool pair = e.time.frameCount % 2 == 0;
   for (std::size_t i = 0; i < sol.size(); ++i) {
     const float px = static_cast<float>(posXreference + ouX[i]);
@@ -248,7 +249,7 @@ void SolsScript::RendInvisible() {
 Vec2 SolsScript::GetPositionSolJusteDevantPerso() {
   posX = kAucun;
   posY = kAucun;
-  const float seuil = 107.5f / Variables::instance->rainbowSpeed - 39.5f;
+  const float seuil = 107.5f / Variables::instance->rainbowSpeed + Monde::kColonnePerso;
   for (const Vec3& p : vecPosition) {
     if (p.x > seuil && p.x < posX && p.x > 20.0f) {
       posX = p.x;

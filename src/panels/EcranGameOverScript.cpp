@@ -144,7 +144,7 @@ Routine EcranGameOverScript::Ahahah() {
       } else {
         skullHead->sprite = Find("skullHead-0");
         ahahah->sprite = Find("ah-0");
-        // The teeth sound plays here once the sound player exists.
+        // LATER(sounds): the teeth sound plays here.
       }
     }
     co_await Wait{kAttenteRire};
@@ -264,7 +264,7 @@ void EcranGameOverScript::ClickButtonContinue() {
     rewardedOk = false;
     ads->ShowRewarded(this);
   }
-  // The click sound plays here once the sound player exists.
+  // LATER(sounds): the click sound plays here.
   quelleSuite = "Continue";
 }
 

@@ -56,7 +56,7 @@ Routine EcranIntroPersoScript::WaitAndLaunchNext(float waitTime) {
     if (persoScript) persoScript->Active(-1.0f);
     if (weaponScript) weaponScript->ShakeScreens(-4.0f);
     state = 1;
-    // The beam sound plays here once the sound player exists.
+    // LATER(sounds): the beam sound plays here.
   } else if (mode == "Continue") {
     LanceSuite();
   }
@@ -78,7 +78,7 @@ void EcranIntroPersoScript::SuiteContinue() {
   if (persoScript) persoScript->Active(3.0f);
   if (weaponScript) weaponScript->ShakeScreens(2.0f);
   StartRoutine(WaitAndLaunchNext(kAttenteContinue));
-  // The shotgun sound plays here once the sound player exists.
+  // LATER(sounds): the shotgun sound plays here.
 }
 
 void EcranIntroPersoScript::LanceSuite() {

@@ -235,7 +235,7 @@ void EcranJeuScript::ClickButtonPause() {
     if (area) area->SetActive(false);
   if (buttonPause) buttonPause->SetActive(false);
   engine.time.timeScale = 0.0f;
-  // The music pauses here once the music player exists.
+  // LATER(music): the music pauses here.
 }
 
 void EcranJeuScript::Active() {

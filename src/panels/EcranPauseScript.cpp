@@ -29,5 +29,5 @@ void EcranPauseScript::ClickPlay() {
   if (!gameObject()->activeSelf()) return;
   if (ecranJeuScript) ecranJeuScript->Active();
   gameObject()->SetActive(false);
-  // The music resumes here once the music player exists.
+  // LATER(music): the music resumes here.
 }

@@ -139,7 +139,7 @@ void EcranPrincipalScript::ClicStart() {
   if (state != 0) return;
   state = 1;
   StartRoutine(GereState(0.2f));
-  // The click sound plays here once the sound player exists.
+  // LATER(sounds): the click sound plays here.
 }
 
 Routine EcranPrincipalScript::GereState(float waitTime) {
@@ -149,12 +149,12 @@ Routine EcranPrincipalScript::GereState(float waitTime) {
 
 void EcranPrincipalScript::ClicButtonLeaderboard() {
   if (state != 0) return;
-  // Opens the leaderboard screen, and clicks, once the game services and the sound player exist.
+  // LATER(services, sounds): opens the leaderboard screen, and clicks.
 }
 
 void EcranPrincipalScript::ClicButtonAchievements() {
   if (state != 0) return;
-  // Opens the achievements screen, and clicks, once the game services and the sound player exist.
+  // LATER(services, sounds): opens the achievements screen, and clicks.
 }
 
 void EcranPrincipalScript::ClicButtonOptions() {

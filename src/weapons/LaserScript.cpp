@@ -1,5 +1,6 @@
 #include "weapons/LaserScript.h"
 
+#include "core/Monde.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
@@ -16,7 +17,7 @@
 
 namespace {
 constexpr float kHauteurSprite = 5.0f;
-constexpr float kColonne = -39.5f;
+constexpr float kColonne = Monde::kColonnePerso;
 constexpr float kTempsSon = 0.1f;
 constexpr int kEcartOrdre = 9;
 constexpr Color kJaune{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
@@ -99,12 +100,13 @@ void LaserScript::OnFrame() {
   if (enCours) return;
   Laser();
   if (largeurLaser > 0.0f) ToucheLaser();
+  // Frame rhythm, on purpose: the beam's sparks at its end every second frame.
   if (t.frameCount % 2 == 0 && ouLaserTouche.x < BordDroit() && largeurLaser > 0.0f && impactsScript)
     impactsScript->ToucheDur(ouLaserTouche, quelStage);
   tempsSonLaser += t.deltaTime;
   if (tempsSonLaser >= kTempsSon) {
     tempsSonLaser = 0.0f;
-    // The laser sound plays here once the sound player exists.
+    // LATER(sounds): the laser sound plays here.
   }
 }
 

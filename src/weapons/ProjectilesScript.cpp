@@ -239,6 +239,7 @@ void ProjectilesScript::Animation(int quel, bool trainee) {
       projectileScripts[q]->ChangeImage(*t.images[static_cast<std::size_t>(quelleImageJoue[q])]);
   }
   const Engine& e = Engine::Get();
+  // Frame rhythm, on purpose: a trail shard every second frame, however long the frame.
   if (!trainee || !eclatsScript || e.time.timeScale <= 0.0f || e.time.frameCount % 2 != 0) return;
   Random& r = Engine::Get().random;
   const float a = r.Range(-20.0f, 21.0f);

@@ -197,6 +197,8 @@ void WeaponScript::ShootAvecTempsMinimum() {
     LanceShootAnimation(quelScreenJoue);
     Shoot();
   }
+  // Frame rhythm, on purpose: held fire counts as firing for the enemy contact rule, noted every
+  // third frame.
   if (t.frameCount % 3 == 0) timeShootEnnemiProche = t.realtime;
 }
 
@@ -206,6 +208,7 @@ void WeaponScript::ShootSansTempsMinimum() {
     laser->SetActive(true);
     if (laserScript) laserScript->Boom(quelStageJoue, quelScreenJoue);
   }
+  // Frame rhythm, on purpose: noted every third frame, as for the timed weapons.
   if (t.frameCount % 3 == 0) timeShootEnnemiProche = t.realtime;
 }
 

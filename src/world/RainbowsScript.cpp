@@ -1,6 +1,7 @@
 #include "world/RainbowsScript.h"
 
 #include "core/GameController.h"
+#include "core/Monde.h"
 #include "core/Singleton.h"
 #include "core/Variables.h"
 #include "platform/Engine.h"
@@ -9,7 +10,6 @@
 #include "world/GestionScreensScript.h"
 
 namespace {
-constexpr float kColonnePerso = -39.5f;
 constexpr float kHideDelay = 0.1f;
 
 int Suivant(int i) { return i + 1 >= RainbowsScript::combienRainbows ? 0 : i + 1; }
@@ -49,7 +49,8 @@ void RainbowsScript::Recale() {
       gestionScreensScript ? gestionScreensScript->GetPositionSolJusteDevantPerso(a) : Vec2{1000.0f, 1000.0f};
   // Started rainbowSpeed times as far from the character as its base platform, and moving
   // rainbowSpeed times as fast, the rainbow meets the character together with that platform.
-  vecPosition[i] = {(p.x + 1000.0f - 960.5f) * Variables::instance->rainbowSpeed + kColonnePerso, 0.0f, 0.0f};
+  vecPosition[i] = {(p.x + 1000.0f - 960.5f) * Variables::instance->rainbowSpeed + Monde::kColonnePerso, 0.0f,
+                    0.0f};
   Place(a);
   quelScreen = Suivant(a);
   if (GameController::instance) GameController::instance->ChargeNextStage(quelScreen, a);
@@ -63,7 +64,7 @@ void RainbowsScript::OnFrame() {
     Vec3& p = vecPosition[static_cast<std::size_t>(r)];
     if (p.x > minX) {
       // The time scale counts twice, as for the platforms, so both keep their relative speeds.
-      p = {p.x - v.solsSpeed * e.time.timeScale * v.rainbowSpeed * e.time.deltaTime, 0.0f, 0.0f};
+      p = {p.x - Monde::ScrollStep(v.solsSpeed, e.time, v.rainbowSpeed), 0.0f, 0.0f};
       Place(r);
     } else if (p.x != minX) {
       p = {minX, 0.0f, 0.0f};
