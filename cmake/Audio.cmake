@@ -37,5 +37,12 @@ foreach(recipe ${DB_MUSIC_RECIPES})
   list(APPEND DB_COOKED_AUDIO ${out})
 endforeach()
 
+# A clip whose recipe is gone must not linger in the build tree, or a test would still find it.
+file(GLOB DB_STALE_AUDIO ${DB_COOKED_AUDIO_DIR}/*)
+list(REMOVE_ITEM DB_STALE_AUDIO ${DB_COOKED_AUDIO})
+if(DB_STALE_AUDIO)
+  file(REMOVE ${DB_STALE_AUDIO})
+endif()
+
 add_custom_target(cooked_audio ALL DEPENDS ${DB_COOKED_AUDIO})
 add_dependencies(cooked_assets cooked_audio)
