@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libstb-dev libpng-dev
   librsvg2-bin fonts-dejavu-core
+  sox abcmidi fluidsynth timgm6mb-soundfont vorbis-tools
   libgtest-dev libbenchmark-dev clang-format
 )
 

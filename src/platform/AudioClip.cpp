@@ -4,7 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 AudioClip::~AudioClip() {
   for (Variant& v : variants_) Mix_FreeChunk(v.chunk);
@@ -21,6 +25,40 @@ std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std
                             ? static_cast<float>(len) / static_cast<float>(frameBytes * spec.freq)
                             : 0.0f;
   SDL_FreeWAV(buf);
+  auto clip = std::make_unique<AudioClip>(name, seconds);
+  if (device) {
+    clip->chunk_ = Mix_LoadWAV(path.c_str());
+    if (!clip->chunk_) return nullptr;
+  }
+  return clip;
+}
+
+float AudioClip::OggLength(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto u8 = [&](std::size_t at) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at]));
+  };
+  const auto le = [&](std::size_t at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | u8(at + static_cast<std::size_t>(i));
+    return v;
+  };
+  // First page: the identification packet right after the segment table holds the rate.
+  constexpr std::string_view kPage = "OggS";
+  if (data.size() < 28 || data.compare(0, 4, kPage) != 0) return -1.0f;
+  const std::size_t ident = 27 + static_cast<std::size_t>(u8(26));
+  if (data.size() < ident + 16 || data.compare(ident, 7, "\x01vorbis") != 0) return -1.0f;
+  const std::uint64_t rate = le(ident + 12, 4);
+  // Last page: its granule position is the stream's length in samples.
+  const std::size_t last = data.rfind(kPage);
+  if (rate == 0 || last == std::string::npos || last + 14 > data.size()) return -1.0f;
+  return static_cast<float>(static_cast<double>(le(last + 6, 8)) / static_cast<double>(rate));
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadOgg(const std::string& name, const std::string& path, bool device) {
+  const float seconds = OggLength(path);
+  if (seconds < 0.0f) return nullptr;
   auto clip = std::make_unique<AudioClip>(name, seconds);
   if (device) {
     clip->chunk_ = Mix_LoadWAV(path.c_str());

@@ -17,6 +17,12 @@ class AudioClip {
 
   /// Loads a WAV file; the chunk is only decoded when a device is open. Null when unreadable.
   static std::unique_ptr<AudioClip> LoadWav(const std::string& name, const std::string& path, bool device);
+  /// Loads an Ogg Vorbis file, decoded whole when a device is open so playing it never reads
+  /// the disk; without a device only its length is read. Null when unreadable.
+  static std::unique_ptr<AudioClip> LoadOgg(const std::string& name, const std::string& path, bool device);
+  /// Length in seconds of an Ogg Vorbis file from its headers, or a negative value when it is
+  /// not one.
+  static float OggLength(const std::string& path);
 
   const std::string& name() const { return name_; }
   float length() const { return length_; }

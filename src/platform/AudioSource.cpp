@@ -3,6 +3,10 @@
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 
+void AudioSource::SetVolume(float v) {
+  volume = v;
+  Engine::Get().audio.ApplyVolume(*this);
+}
 void AudioSource::Play() { Engine::Get().audio.Play(*this); }
 void AudioSource::PlayOneShot(AudioClip* c, float volumeScale) {
   Engine::Get().audio.PlayOneShot(*this, c, volumeScale);

@@ -13,6 +13,8 @@ class AudioSource final : public Component {
   float pitch = 1.0f;
   bool loop = false;
 
+  /// Sets the volume, heard at once on what this source is playing (not on its one-shots).
+  void SetVolume(float v);
   void Play();
   void PlayOneShot(AudioClip* oneShot, float volumeScale = 1.0f);
   void Pause();

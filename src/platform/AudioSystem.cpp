@@ -50,11 +50,12 @@ int AudioSystem::LoadFolder(const std::string& folder) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-    if (e.path().extension() == ".wav") files.push_back(e.path());
+    if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   int n = 0;
   for (const auto& f : files)
-    if (auto c = AudioClip::LoadWav(f.stem().string(), f.string(), device_)) {
+    if (auto c = f.extension() == ".ogg" ? AudioClip::LoadOgg(f.stem().string(), f.string(), device_)
+                                         : AudioClip::LoadWav(f.stem().string(), f.string(), device_)) {
       clips_.push_back(std::move(c));
       ++n;
     }
@@ -142,6 +143,12 @@ void AudioSystem::Stop(AudioSource& s) {
   }
   s.channel = -1;
   s.pausedAt = -1.0;
+}
+
+void AudioSystem::ApplyVolume(AudioSource& s) {
+  if (!device_ || s.channel < 0 || s.channel >= kChannels) return;
+  if (channelOwner_[static_cast<std::size_t>(s.channel)] != &s) return;
+  Mix_Volume(s.channel, static_cast<int>(std::lround(std::clamp(s.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& s) const {

@@ -28,7 +28,8 @@ class AudioSystem {
   ~AudioSystem();
 
   bool hasDevice() const { return device_; }
-  /// Loads clips from WAV files in a folder (name = file name without ".wav").
+  /// Loads clips from the WAV and Ogg Vorbis files of a folder (name = file name without its
+  /// extension).
   int LoadFolder(const std::string& folder);
   AudioClip* Find(const std::string& name) const;
   AudioClip* Add(std::unique_ptr<AudioClip> clip);
@@ -38,6 +39,7 @@ class AudioSystem {
   void Pause(AudioSource& s);
   void UnPause(AudioSource& s);
   void Stop(AudioSource& s);
+  void ApplyVolume(AudioSource& s);
   bool IsPlaying(const AudioSource& s) const;
   float Time(const AudioSource& s) const;
   void Seek(AudioSource& s, float seconds);
