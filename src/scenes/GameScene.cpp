@@ -197,7 +197,7 @@ void BuildInterface(GameController& controller) {
   controller.ecranIntroPersoScript = intro;
   controller.ecranPricipal = menu->gameObject();
   // The score number lives in the in-game panel's score display.
-  controller.scoreText = jeu->gameObject()->GetChild(7)->GetChild(0)->GetComponent<UiText>();
+  controller.scoreText = jeu->textScore;
 
   GameObject* bandes = GameObject::Create("BandesNoires", ui);
   for (int i = 0; i < 2; ++i) {
