@@ -27,7 +27,7 @@ constexpr float kVxMax = 0.0f;
 }  // namespace
 
 void PersoMortScript::OnCreate() {
-  PrendMorceaux(*gameObject(), morceaux, bc2d, rb2d, sr);
+  PrendMorceaux(morceaux, bc2d, rb2d, sr);
   const Stages& stages = *Stages::instance;
   const SpritesScript& catalogue = *SpritesScript::instance;
   images_.assign(static_cast<std::size_t>(stages.GetCombien()), {});

@@ -13,8 +13,8 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Trigger2D.h"
 #include "weapons/WeaponScript.h"
+#include "world/RainbowScript.h"
 
-#include <charconv>
 #include <string>
 
 namespace {
@@ -48,18 +48,10 @@ void PersoScript::OnCreate() {
   transform().SetPosition(Vec3{kColonne, y, 0.0f});
   vecPosition = transform().position();
   rb2d->SetConstraints(Body2D::FreezePositionY);
-  persoMort = gameObject()->GetChild(4);
-  persoMortScript = persoMort->GetComponent<PersoMortScript>();
 }
 
 void PersoScript::OnStart() {
-  for (int i = 0; i < combienScreens; ++i) {
-    const auto s = static_cast<std::size_t>(i);
-    // The sprites stay on the body's reference point: the art puts the feet 4 below it, on the
-    // platform's top when the character stands 8 above the platform.
-    srPersos[s] = gameObject()->GetChild(i)->GetComponent<SpriteRenderer>();
-    tempsAnimPerso[s] = kTempsImage;
-  }
+  for (int i = 0; i < combienScreens; ++i) tempsAnimPerso[static_cast<std::size_t>(i)] = kTempsImage;
   const Stages& stages = *Stages::instance;
   const SpritesScript& catalogue = *SpritesScript::instance;
   const int combien = stages.GetCombien();
@@ -288,11 +280,8 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
   } else if (tag == "ContactSol") {
     if (Controller()) Controller()->AugmentSolsCount();
   } else if (tag == "Rainbow") {
-    int quel = 0;
-    const std::string& nom = g->name;
-    if (nom.size() > 7 && std::from_chars(nom.data() + 7, nom.data() + nom.size(), quel).ec == std::errc{}) {
-      if (Controller()) Controller()->ChangePlayableStage(quel);
-    }
+    if (const auto* rainbow = g->GetComponent<RainbowScript>(); rainbow && Controller())
+      Controller()->ChangePlayableStage(rainbow->quelRainbow);
   }
   // Boss projectiles come with the projectiles; the character's own pass through.
 }

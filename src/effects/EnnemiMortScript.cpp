@@ -21,7 +21,7 @@ constexpr Vec2 kSurf[EnnemiMortScript::combienPieces] = {{0.0f, 3.5f}, {0.0f, -0
 }  // namespace
 
 void EnnemiMortScript::OnCreate() {
-  PrendMorceaux(*gameObject(), morceaux, bc2d, rb2d, sr);
+  PrendMorceaux(morceaux, bc2d, rb2d, sr);
   const Stages& stages = *Stages::instance;
   const SpritesScript& catalogue = *SpritesScript::instance;
   images_.assign(static_cast<std::size_t>(stages.GetCombien()), {});

@@ -3,11 +3,6 @@
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 
-void ImpactScript::OnCreate() {
-  for (std::size_t i = 0; i < sr.size(); ++i)
-    sr[i] = gameObject()->GetChild(static_cast<int>(i))->GetComponent<SpriteRenderer>();
-}
-
 bool ImpactScript::IsSameLayerOrder(int quel) const { return sr[0]->sortingOrder == quel; }
 
 void ImpactScript::ChangeOrderLayer(int quel) {

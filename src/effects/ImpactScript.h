@@ -14,8 +14,6 @@ class ImpactScript final : public Behaviour {
  public:
   std::array<SpriteRenderer*, 4> sr{};
 
-  void OnCreate() override;
-
   bool IsSameLayerOrder(int quel) const;
   void ChangeOrderLayer(int quel);
   void Active(int quelScreen, Color color);

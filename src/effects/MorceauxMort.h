@@ -8,14 +8,13 @@
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 
-/// A figure's death pieces are the first children of its death object, each with a box area,
-/// a body and a sprite; the character and the enemies take them the same way.
+/// A figure's death pieces, set by its builder, each carry a box area, a body and a sprite; the
+/// character and the enemies take them the same way.
 template <std::size_t N>
-void PrendMorceaux(GameObject& mort, std::array<GameObject*, N>& morceaux, std::array<BoxTrigger*, N>& bc2d,
+void PrendMorceaux(const std::array<GameObject*, N>& morceaux, std::array<BoxTrigger*, N>& bc2d,
                    std::array<Body2D*, N>& rb2d, std::array<SpriteRenderer*, N>& sr) {
   for (std::size_t i = 0; i < N; ++i) {
-    GameObject* morceau = mort.GetChild(static_cast<int>(i));
-    morceaux[i] = morceau;
+    GameObject* morceau = morceaux[i];
     bc2d[i] = morceau->GetComponent<BoxTrigger>();
     rb2d[i] = morceau->GetComponent<Body2D>();
     sr[i] = morceau->GetComponent<SpriteRenderer>();

@@ -5,14 +5,12 @@
 #include "platform/SpriteRenderer.h"
 #include "world/GestionScreensScript.h"
 
-void EnnemiScript::OnCreate() { sr = gameObject()->GetChild(0)->GetChild(0)->GetComponent<SpriteRenderer>(); }
-
 void EnnemiScript::Active(EnnemisScript* ennemisScri, int quelEnn, int quelScreen) {
   ennemisScript = ennemisScri;
   quelEnnemi = quelEnn;
   const std::string_view layer = GestionScreensScript::layers.at(static_cast<std::size_t>(quelScreen));
   // The living body carries the screen's layer too, so hits are counted per world screen.
-  gameObject()->GetChild(0)->SetLayer(layer);
+  vivant->SetLayer(layer);
   sr->gameObject()->SetLayer(layer);
   sr->SetSortingLayer(layer);
 }

@@ -7,14 +7,15 @@ class GameObject;
 class SpriteRenderer;
 struct Sprite;
 
-/// The enemy's own side of the squad: its sprite, and which slot of the squad it fills.
+/// The enemy's own side of the squad: its sprite, and which slot of the squad it fills. Its
+/// living body and its death object are set by the template that builds it.
 class EnnemiScript final : public Behaviour {
  public:
   EnnemisScript* ennemisScript = nullptr;
   int quelEnnemi = 0;
   SpriteRenderer* sr = nullptr;
-
-  void OnCreate() override;
+  GameObject* vivant = nullptr;
+  GameObject* mort = nullptr;
 
   void Active(EnnemisScript* ennemisScri, int quelEnn, int quelScreen);
   void ChangeImage(const Sprite& sprite);

@@ -62,9 +62,9 @@ void EnnemisScript::OnStart() {
     g->SetActive(true);
     ennemis[i] = g;
     ennemiScripts[i] = g->GetComponent<EnnemiScript>();
-    vivant[i] = g->GetChild(0);
+    vivant[i] = ennemiScripts[i]->vivant;
     rb2d[i] = vivant[i]->GetComponent<Body2D>();
-    mort[i] = g->GetChild(1);
+    mort[i] = ennemiScripts[i]->mort;
     ennemiMortScripts[i] = mort[i]->GetComponent<EnnemiMortScript>();
   }
   for (GameObject* g : ennemis) g->SetActive(false);

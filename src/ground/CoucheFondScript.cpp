@@ -19,7 +19,6 @@ constexpr float kMarge = 34.0f;
 
 void CoucheFondScript::OnCreate() {
   for (std::size_t i = 0; i < tileSprites.size(); ++i) {
-    tileSprites[i] = gameObject()->GetChild(static_cast<int>(i))->GetComponent<SpriteRenderer>();
     ouX[i] = kLargeurTuile * static_cast<double>(i);
     vecPosition[i] = Vec3{static_cast<float>(posXreference + ouX[i]), 0.0f, 0.0f};
     tileSprites[i]->gameObject()->transform.SetPosition(vecPosition[i]);

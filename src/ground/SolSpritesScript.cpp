@@ -29,10 +29,6 @@ void SolSpritesScript::OnCreate() { Prepare(); }
 void SolSpritesScript::Prepare() {
   if (prepared_) return;
   prepared_ = true;
-  GameObject* holder = gameObject();
-  srSolBack = holder->GetChild(0)->GetComponent<SpriteRenderer>();
-  srSolFront = holder->GetChild(1)->GetComponent<SpriteRenderer>();
-  srOmbrePerso = holder->parent()->GetChild(2)->GetComponent<SpriteRenderer>();
   srSolBack->sortingOrder = kOrdreBack;
   srSolFront->sortingOrder = 50;
   srOmbrePerso->sortingOrder = 25;

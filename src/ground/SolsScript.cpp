@@ -70,13 +70,14 @@ void SolsScript::Creation(int quelScree) {
     g->SetParent(gameObject());
     g->SetLayer(layer);
     g->tag = "PasSol";
-    g->GetComponent<SolContactScript>()->Active(gestionBloodScript);
+    auto* parts = g->GetComponent<SolContactScript>();
+    parts->Active(gestionBloodScript);
     g->SetActive(true);
     Place(static_cast<int>(i), static_cast<float>(posXreference + ouX[i]), kHauteurDepart);
-    contactSol[i] = g->GetChild(0);
+    contactSol[i] = parts->contactSol;
     bc2d[i] = g->GetComponent<BoxTrigger>();
     CalibreBox(static_cast<int>(i));
-    solSpritesScripts[i] = g->GetChild(1)->GetComponent<SolSpritesScript>();
+    solSpritesScripts[i] = parts->solSpritesScript;
     solSpritesScripts[i]->Initialisation(quelScreen, persoScript);
   }
 }

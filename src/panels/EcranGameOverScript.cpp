@@ -69,14 +69,8 @@ void EcranGameOverScript::OnCreate() {
   posUI = frame_.O;
   scale = frame_.s;
 
-  if (self->childCount() < 6) throw AssetError("the game-over panel needs its six children");
-  quel = 0;
-  fond = self->GetChild(quel++)->GetComponent<UiImage>();
-  skullHead = self->GetChild(quel++)->GetComponent<UiImage>();
-  ahahah = self->GetChild(quel++)->GetComponent<UiImage>();
-  buttonContinue = self->GetChild(quel++);
-  buttonRestart = self->GetChild(quel++);
-  buttonQuit = self->GetChild(quel++);
+  if (!buttonContinue || !buttonRestart || !buttonQuit)
+    throw AssetError("the game-over panel needs its continue, restart and quit buttons");
   imageButtonContinue = buttonContinue->GetComponent<UiImage>();
   if (!fond || !skullHead || !ahahah || !imageButtonContinue)
     throw AssetError("the game-over panel's background, skull, bubble and continue button need images");

@@ -41,7 +41,7 @@ void EcranIntroPersoScript::OnCreate() {
 }
 
 void EcranIntroPersoScript::CreateRayon() {
-  rayon = gameObject()->GetChild(0);
+  rayon = imageRayon;
   const float hauteur = 6.0f + Variables::instance->hauteurEcranMax * 0.5f;
   rayonScaleX = 7.0f;
   rayon->transform.localScale = {rayonScaleX, hauteur, 1.0f};

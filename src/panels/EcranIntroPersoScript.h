@@ -20,6 +20,8 @@ class EcranIntroPersoScript final : public Behaviour {
   GameObject* ecranJeu = nullptr;
   PersoScript* persoScript = nullptr;
   WeaponScript* weaponScript = nullptr;
+  /// The beam's image, set by the builder; it becomes rayon only in the runs that open with it.
+  GameObject* imageRayon = nullptr;
 
   ~EcranIntroPersoScript() override;
   void OnCreate() override;

@@ -15,12 +15,6 @@
 #include <string>
 
 namespace {
-constexpr int kFleche = 0;
-constexpr int kButton = 2;
-constexpr int kAction = 4;
-constexpr int kPause = 6;
-constexpr int kScore = 7;
-
 void ScaleOf(GameObject* g, float x, float y) { g->transform.localScale = {x, y, 1.0f}; }
 }  // namespace
 
@@ -33,20 +27,19 @@ void EcranJeuScript::OnCreate() {
   B_ = f.B;
   T_ = f.T;
   const std::string& mode = Variables::instance->ecranUILancement;
-  GameObject* self = gameObject();
   if (mode != "Play" && mode != "Restart" && mode != "Continue") {
-    // Straight into a lost run: only the score, already in place.
+    // Straight into a lost run: only the score, already in place; the ready prompt, the touch
+    // areas and the pause button never come into play.
     state = 5;
-    score = self->GetChild(kScore);
+    fleche = {};
+    imageButton = {};
+    buttonAction = {};
+    buttonPause = nullptr;
     Place(score, posUI.x, B_ + 7.0f * scale);
     score->SetActive(true);
-    textScore = score->GetChild(0)->GetComponent<UiText>();
     return;
   }
-  for (int i = 0; i < 2; ++i) {
-    const auto u = static_cast<std::size_t>(i);
-    fleche[u] = self->GetChild(kFleche + i);
-    imageButton[u] = self->GetChild(kButton + i);
+  for (std::size_t u = 0; u < 2; ++u) {
     imageButton[u]->SetActive(true);
     ScaleOf(imageButton[u], scaleButtonX, scaleButtonY);
     scaleFinX[u] = 1.0f;
@@ -59,16 +52,12 @@ void EcranJeuScript::OnCreate() {
   Place(imageButton[1], R_ - 18.5f * scale, y);
   for (std::size_t i = 0; i < 2; ++i) {
     ouX[i] = fleche[i]->transform.position().x;
-    buttonAction[i] = self->GetChild(kAction + static_cast<int>(i));
     buttonAction[i]->SetActive(true);
   }
-  buttonPause = self->GetChild(kPause);
   Place(buttonPause, L_ - 2.5f * scale, T_ - 9.0f * scale);
   ouXbuttonPause = buttonPause->transform.position().x;
-  score = self->GetChild(kScore);
   Place(score, posUI.x, B_ - 8.0f * scale);
   yScore = score->transform.position().y;
-  textScore = score->GetChild(0)->GetComponent<UiText>();
   LoadSpriteSheet();
   StartRoutine(WaitAndLaunchNext(0.15f));
 }

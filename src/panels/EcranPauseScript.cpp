@@ -11,8 +11,6 @@ void EcranPauseScript::OnCreate() {
   const PanelFrame f = PanelFrame::Of(gameObject()->parent());
   posUI = f.O;
   scale = f.s;
-  fond = gameObject()->GetChild(0);
-  buttonPlay = gameObject()->GetChild(1);
   fond->transform.localScale = {v.largeurEcranMax + 2.0f, v.hauteurEcranMax + 2.0f, 1.0f};
   Place(fond, posUI.x, posUI.y);
   Place(buttonPlay, posUI.x, f.T - (v.hauteurEcranMax - 12.5f) * scale * 0.5f);

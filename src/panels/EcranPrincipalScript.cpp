@@ -35,19 +35,9 @@ void EcranPrincipalScript::OnCreate() {
   R_ = f.R;
   B_ = f.B;
   const float W = f.W, H = f.H, s = f.s;
-  GameObject* self = gameObject();
-  imageTitre = self->GetChild(0);
-  GameObject* main = self->GetChild(1);
-  buttonStart = self->GetChild(2);
-  buttonOptions = self->GetChild(3);
-  buttonLeaderboard = self->GetChild(4);
-  buttonAchievements = self->GetChild(5);
-  bestScore = self->GetChild(6);
-  wait = self->GetChild(7);
 
   Place(imageTitre, posUI.x, posUI.y + 8.0f * s);
-  Place(main, L_ + (W / 5.0f * 3.75f) * s + 8.0f * s, B_ + 15.0f * s);
-  imageMain = main->GetComponent<UiImage>();
+  Place(imageMain->gameObject(), L_ + (W / 5.0f * 3.75f) * s + 8.0f * s, B_ + 15.0f * s);
   LoadSpriteSheet();
   buttonStart->transform.localScale = {W - 4.0f, v.hauteurEcran - 4.0f, 1.0f};
   Place(buttonStart, posUI.x, posUI.y);

@@ -51,14 +51,15 @@ EcranGameOverScript* BuildEcranGameOver(GameObject* canvas) {
   auto* fondImage = fond->GetComponent<UiImage>();
   fondImage->size = {1.0f, 1.0f};
   fondImage->color = Color{0.0f, 0.0f, 0.0f, 0.0f};
-  Image(panel, "SkullHead", &atlas.Get("ui/skullHead-0"));
-  Image(panel, "Ahahah", &atlas.Get("ui/ah-0"));
-  Button(Image(panel, "ButtonContinue", script->spritesContinue[0]), surface,
-         [script] { script->ClickButtonContinue(); });
-  Button(Image(panel, "ButtonRestart", &atlas.Get("ui/buttonRestart")), surface,
-         [script] { script->ClickButtonRestart(); });
-  Button(Image(panel, "ButtonQuit", &atlas.Get("ui/buttonQuit")), surface,
-         [script] { script->ClickButtonQuit(); });
+  script->fond = fondImage;
+  script->skullHead = Image(panel, "SkullHead", &atlas.Get("ui/skullHead-0"))->GetComponent<UiImage>();
+  script->ahahah = Image(panel, "Ahahah", &atlas.Get("ui/ah-0"))->GetComponent<UiImage>();
+  script->buttonContinue = Image(panel, "ButtonContinue", script->spritesContinue[0]);
+  Button(script->buttonContinue, surface, [script] { script->ClickButtonContinue(); });
+  script->buttonRestart = Image(panel, "ButtonRestart", &atlas.Get("ui/buttonRestart"));
+  Button(script->buttonRestart, surface, [script] { script->ClickButtonRestart(); });
+  script->buttonQuit = Image(panel, "ButtonQuit", &atlas.Get("ui/buttonQuit"));
+  Button(script->buttonQuit, surface, [script] { script->ClickButtonQuit(); });
 
   GameObject* progression = Image(panel, "ScoreProgression", &atlas.Get("ui/fondScore"));
   progression->transform.localPosition = {

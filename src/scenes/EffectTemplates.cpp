@@ -2,12 +2,14 @@
 
 #include "effects/EnnemiMortScript.h"
 #include "effects/ImpactScript.h"
+#include "enemies/EnnemiScript.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "world/GestionScreensScript.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -20,13 +22,15 @@ constexpr int kBloodGroup = 1;
 Template ImpactTemplate() {
   return {"Impact", [](GameObject& root) {
             const Sprite* image = &Engine::Get().atlas.Get("impacts/bullet-0");
+            std::array<SpriteRenderer*, 4> sprites{};
             for (std::size_t n = 0; n < GestionScreensScript::layers.size(); ++n) {
               const std::string_view layer = GestionScreensScript::layers[n];
               GameObject* child = GameObject::Create("Impact" + std::to_string(n), &root);
               child->SetLayer(layer);
-              child->AddComponent<SpriteRenderer>(image)->SetSortingLayer(layer);
+              sprites[n] = child->AddComponent<SpriteRenderer>(image);
+              sprites[n]->SetSortingLayer(layer);
             }
-            root.AddComponent<ImpactScript>();
+            root.AddComponent<ImpactScript>()->sr = sprites;
           }};
 }
 
@@ -52,15 +56,18 @@ Template EnnemiAvecMortTemplate(Template ennemi) {
   auto build = std::move(ennemi.build);
   ennemi.build = [build = std::move(build)](GameObject& root) {
     build(root);
-    GameObject* mort = root.GetChild(1);
+    GameObject* mort = root.GetComponent<EnnemiScript>()->mort;
+    std::array<GameObject*, EnnemiMortScript::combienPieces> morceaux{};
+    std::size_t n = 0;
     for (const char* nom : {"Tete", "Torse", "Jambes"}) {
       GameObject* morceau = GameObject::Create(nom, mort);
       morceau->AddComponent<Body2D>(Body2D::Type::Dynamic);
       morceau->AddComponent<BoxTrigger>(Vec2{3.0f, 2.0f});
       morceau->AddComponent<SpriteRenderer>()->sortingOrder = kOrdreMorceaux;
       morceau->SetActive(false);
+      morceaux[n++] = morceau;
     }
-    mort->AddComponent<EnnemiMortScript>();
+    mort->AddComponent<EnnemiMortScript>()->morceaux = morceaux;
     mort->SetActive(true);
   };
   return ennemi;

@@ -42,12 +42,14 @@
 #include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
+#include "world/RainbowScript.h"
 #include "world/RainbowsScript.h"
 #include "weapons/LaserScript.h"
 #include "weapons/PompeScript.h"
 #include "weapons/ProjectilesScript.h"
 #include "weapons/WeaponScript.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -79,20 +81,25 @@ template <class Couche>
 Couche* AddCouche(GameObject* screen, const char* name, std::string_view layer, int quelScreen, int order) {
   GameObject* g = GameObject::Create(name, screen);
   g->SetLayer(layer);
-  for (int i = 0; i < 4; ++i) {
+  std::array<SpriteRenderer*, 4> tiles{};
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
     GameObject* tile = GameObject::Create("Tuile" + std::to_string(i), g);
     tile->SetLayer(layer);
     auto* sr = tile->AddComponent<SpriteRenderer>();
     sr->SetSortingLayer(layer);
     sr->sortingOrder = order;
+    tiles[i] = sr;
   }
   auto* couche = g->AddComponent<Couche>();
   couche->quelScreen = quelScreen;
+  couche->tileSprites = tiles;
   return couche;
 }
 
+using ScreenCameras = std::array<CameraScreenScript*, GestionScreensScript::combienScreens>;
+
 // One world screen: its camera, its two background layers and its ring of platforms.
-void BuildScreen(GameObject* screens, int n, GestionScreensScript& gestion) {
+CameraScreenScript* BuildScreen(GameObject* screens, int n, GestionScreensScript& gestion) {
   Engine& engine = Engine::Get();
   const std::string_view layer = GestionScreensScript::layers[static_cast<std::size_t>(n)];
   const auto s = static_cast<std::size_t>(n);
@@ -104,7 +111,7 @@ void BuildScreen(GameObject* screens, int n, GestionScreensScript& gestion) {
   auto* cam = camera->AddComponent<Camera>();
   cam->cullingMask = engine.layers.Mask({layer, "ScreenAll"});
   cam->depth = n;
-  camera->AddComponent<CameraScreenScript>();
+  auto* camScript = camera->AddComponent<CameraScreenScript>();
 
   gestion.fondScript[s] = AddCouche<FondScript>(screen, "Fond", layer, n, kOrdreFond);
   gestion.milieuScript[s] = AddCouche<MilieuScript>(screen, "Milieu", layer, n, kOrdreMilieu);
@@ -117,6 +124,7 @@ void BuildScreen(GameObject* screens, int n, GestionScreensScript& gestion) {
   speciaux->quelScreen = n;
   speciaux->persoScript = gestion.persoScript;
   gestion.speciauxScript[s] = speciaux;
+  return camScript;
 }
 
 // In front of every platform row, so the pieces fly over the whole world.
@@ -131,16 +139,23 @@ PersoScript* BuildPerso() {
   perso->AddComponent<Body2D>(Body2D::Type::Dynamic);
   // From the feet, 5 below the reference point, to the top of the head.
   perso->AddComponent<BoxTrigger>(Vec2{3.0f, 10.5f})->SetOffset({0.0f, 0.25f});
+  // The sprites stay on the body's reference point: the art puts the feet 4 below it, on the
+  // platform's top when the character stands 8 above the platform.
+  std::array<SpriteRenderer*, PersoScript::combienScreens> srPersos{};
   for (std::size_t n = 0; n < GestionScreensScript::layers.size(); ++n) {
     const std::string_view layer = GestionScreensScript::layers[n];
     GameObject* child = GameObject::Create("Perso" + std::to_string(n), perso);
     child->SetLayer(layer);
-    child->AddComponent<SpriteRenderer>()->SetSortingLayer(layer);
+    srPersos[n] = child->AddComponent<SpriteRenderer>();
+    srPersos[n]->SetSortingLayer(layer);
   }
   GameObject* mort = GameObject::Create("PersoMort", perso);
   mort->SetLayer("ScreenAll");
+  std::array<GameObject*, PersoMortScript::combienMorceaux> morceaux{};
+  std::size_t m = 0;
   for (const char* nom : {"Tete", "Torse", "Jambes"}) {
     GameObject* morceau = GameObject::Create(nom, mort);
+    morceaux[m++] = morceau;
     morceau->SetLayer("ScreenAll");
     morceau->AddComponent<Body2D>(Body2D::Type::Dynamic);
     morceau->AddComponent<BoxTrigger>(Vec2{3.0f, 2.0f});
@@ -149,8 +164,12 @@ PersoScript* BuildPerso() {
     sr->sortingOrder = kOrdreMorceaux;
     morceau->SetActive(false);
   }
-  mort->AddComponent<PersoMortScript>();
+  auto* mortScript = mort->AddComponent<PersoMortScript>();
+  mortScript->morceaux = morceaux;
   auto* script = perso->AddComponent<PersoScript>();
+  script->srPersos = srPersos;
+  script->persoMort = mort;
+  script->persoMortScript = mortScript;
   GameObject* pouf = GameObject::Create("Pouf");
   pouf->AddComponent<SpriteRenderer>(&engine.atlas.Get("pouf/pouf-0"));
   pouf->AddComponent<PoufScript>();
@@ -158,10 +177,11 @@ PersoScript* BuildPerso() {
   return script;
 }
 
-RainbowsScript* BuildRainbows(GestionScreensScript& gestion) {
+RainbowsScript* BuildRainbows(GestionScreensScript& gestion, const ScreenCameras& cams) {
   const Engine& engine = Engine::Get();
   GameObject* root = GameObject::Create("Rainbows");
   root->SetLayer("ScreenAll");
+  std::array<GameObject*, RainbowsScript::combienRainbows> arcs{};
   for (int r = 0; r < RainbowsScript::combienRainbows; ++r) {
     GameObject* rainbow = GameObject::Create("Rainbow" + std::to_string(r), root);
     rainbow->tag = "Rainbow";
@@ -171,11 +191,13 @@ RainbowsScript* BuildRainbows(GestionScreensScript& gestion) {
     auto* sr = rainbow->AddComponent<SpriteRenderer>(&engine.atlas.Get("scene/rainbow"));
     sr->SetSortingLayer("ScreenAll");
     sr->sortingOrder = kOrdreRainbow;
+    rainbow->AddComponent<RainbowScript>()->quelRainbow = r;
+    arcs[static_cast<std::size_t>(r)] = rainbow;
   }
   auto* rainbows = root->AddComponent<RainbowsScript>();
+  rainbows->rainbows = arcs;
   rainbows->gestionScreensScript = &gestion;
-  for (std::size_t n = 0; n < gestion.screens.size(); ++n)
-    rainbows->cam[n] = gestion.screens[n]->GetChild(0)->GetComponent<CameraScreenScript>();
+  rainbows->cam = cams;
   return rainbows;
 }
 
@@ -200,17 +222,19 @@ void BuildInterface(GameController& controller, PersoScript* perso, WeaponScript
   controller.ecranGameOver = gameOver->gameObject();
   controller.ecranPricipal = menu->gameObject();
   // The score number lives in the in-game panel's score display.
-  controller.scoreText = jeu->gameObject()->GetChild(7)->GetChild(0)->GetComponent<UiText>();
+  controller.scoreText = jeu->textScore;
 
   GameObject* bandes = GameObject::Create("BandesNoires", ui);
-  for (int i = 0; i < 2; ++i) {
+  std::array<GameObject*, 2> barres{};
+  for (std::size_t i = 0; i < barres.size(); ++i) {
     GameObject* bande = GameObject::Create("BandeNoire" + std::to_string(i), bandes);
     auto* image = bande->AddComponent<UiImage>(&engine.atlas.Get("ui/bandeNoire"));
     image->size = {1.0f, 1.0f};
     image->color = Color{0.0f, 0.0f, 0.0f, 1.0f};
     bande->SetActive(false);
+    barres[i] = bande;
   }
-  bandes->AddComponent<BandesNoiresScript>();
+  bandes->AddComponent<BandesNoiresScript>()->bandes = barres;
 }
 
 }  // namespace
@@ -254,8 +278,10 @@ void BuildGameScene() {
   auto* gestion = screens->AddComponent<GestionScreensScript>();
   gestion->ennemisScript = ennemis;
   gestion->persoScript = perso;
-  for (int n = 0; n < GestionScreensScript::combienScreens; ++n) BuildScreen(screens, n, *gestion);
-  RainbowsScript* rainbows = BuildRainbows(*gestion);
+  ScreenCameras cams{};
+  for (int n = 0; n < GestionScreensScript::combienScreens; ++n)
+    cams[static_cast<std::size_t>(n)] = BuildScreen(screens, n, *gestion);
+  RainbowsScript* rainbows = BuildRainbows(*gestion, cams);
   GameController::Routes& routes = controller->routes;
   routes.recale = [rainbows] { rainbows->Recale(); };
   routes.surQuelScreen = [rainbows](float ouX) { return rainbows->GetSurQuelScreen(ouX); };
@@ -294,23 +320,27 @@ void BuildGameScene() {
   projectiles->impactsScript = impacts;
   projectiles->eclatsScript = eclats;
   GameObject* weapon = GameObject::Create("Weapon", perso->gameObject());
-  AddScreenSprites(*weapon, "Weapon");
+  const auto srWeapons = AddScreenSprites(*weapon, "Weapon");
   GameObject* speciales = GameObject::Create("ArmesSpeciales", weapon);
   // The enemies take a blast's object name as its death type.
   GameObject* pompe = GameObject::Create("pompe", speciales);
   pompe->tag = "Boom";
   pompe->AddComponent<PolygonTrigger>();
-  AddScreenSprites(*pompe, "Pompe");
-  pompe->AddComponent<PompeScript>();
+  const auto srPompe = AddScreenSprites(*pompe, "Pompe");
+  pompe->AddComponent<PompeScript>()->sr = srPompe;
   GameObject* laser = GameObject::Create("laser", speciales);
   laser->tag = "Boom";
   laser->AddComponent<PolygonTrigger>();
-  AddScreenSprites(*laser, "Laser");
+  const auto srLaser = AddScreenSprites(*laser, "Laser");
   auto* laserScript = laser->AddComponent<LaserScript>();
+  laserScript->sr = srLaser;
   laserScript->rainbowsScript = rainbows;
   laserScript->gestionScreensScript = gestion;
   laserScript->impactsScript = impacts;
   auto* weaponScript = weapon->AddComponent<WeaponScript>();
+  weaponScript->srWeapons = srWeapons;
+  weaponScript->pompe = pompe;
+  weaponScript->laser = laser;
   weaponScript->projectilesScript = projectiles;
   perso->weaponScript = weaponScript;
   routes.setStageJoueur = [perso, weaponScript](int stage, int quelScreen) {
@@ -320,8 +350,7 @@ void BuildGameScene() {
   gestion->weaponScript = weaponScript;
   ennemis->weaponScript = weaponScript;
   ennemis->projectilesScript = projectiles;
-  for (GameObject* screen : gestion->screens)
-    screen->GetChild(0)->GetComponent<CameraScreenScript>()->weaponScript = weaponScript;
+  for (CameraScreenScript* cam : cams) cam->weaponScript = weaponScript;
   // --- end of weapon ---
 
   BuildInterface(*controller, perso, weaponScript);

@@ -48,13 +48,18 @@ UiText* Number(GameObject* parent, float y) {
 
 EcranJeuScript* BuildEcranJeu(GameObject* canvas, PersoScript* perso, WeaponScript* weapon) {
   GameObject* panel = GameObject::Create("EcranJeu", canvas);
-  Image("FlecheJump", panel, "ui/fleche");
-  Image("FlecheFire", panel, "ui/fleche")->GetComponent<UiImage>()->flipX = true;
-  Image("ButtonJump", panel, "ui/buttonWhite");
-  Image("ButtonFire", panel, "ui/buttonWhite");
+  GameObject* flecheJump = Image("FlecheJump", panel, "ui/fleche");
+  GameObject* flecheFire = Image("FlecheFire", panel, "ui/fleche");
+  flecheFire->GetComponent<UiImage>()->flipX = true;
+  GameObject* buttonJump = Image("ButtonJump", panel, "ui/buttonWhite");
+  GameObject* buttonFire = Image("ButtonFire", panel, "ui/buttonWhite");
   auto* script = panel->AddComponent<EcranJeuScript>();
+  script->fleche = {flecheJump, flecheFire};
+  script->imageButton = {buttonJump, buttonFire};
+  std::size_t a = 0;
   for (const char* type : {"Jump", "Fire"}) {
     GameObject* area = GameObject::Create(std::string("Action") + type, panel);
+    script->buttonAction[a++] = area;
     area->AddComponent<PointerHandler>();
     auto* buttons = area->AddComponent<ButtonsScript>();
     buttons->buttonType = type;
@@ -63,9 +68,11 @@ EcranJeuScript* BuildEcranJeu(GameObject* canvas, PersoScript* perso, WeaponScri
     buttons->ecranJeuScript = script;
     area->SetActive(false);
   }
-  Button("ButtonPause", panel, "ui/buttonPause", [script] { script->ClickButtonPause(); })->SetActive(false);
-  GameObject* score = Image("Score", panel, "ui/fondScore");
-  Number(score, 0.25f);
+  script->buttonPause =
+      Button("ButtonPause", panel, "ui/buttonPause", [script] { script->ClickButtonPause(); });
+  script->buttonPause->SetActive(false);
+  script->score = Image("Score", panel, "ui/fondScore");
+  script->textScore = Number(script->score, 0.25f);
   for (const char* name : {"ui/buttonJump", "ui/buttonFire", "ui/buttonWhite", "ui/flecheWhite"})
     script->sprites.push_back(Art(name));
   panel->SetActive(false);
@@ -80,7 +87,8 @@ EcranPauseScript* BuildEcranPause(GameObject* canvas, EcranJeuScript* ecranJeu) 
   fond->AddComponent<PointerHandler>();
   auto* script = panel->AddComponent<EcranPauseScript>();
   script->ecranJeuScript = ecranJeu;
-  Button("ButtonPlay", panel, "ui/buttonPlay", [script] { script->ClickPlay(); });
+  script->fond = fond;
+  script->buttonPlay = Button("ButtonPlay", panel, "ui/buttonPlay", [script] { script->ClickPlay(); });
   panel->SetActive(false);
   return script;
 }
@@ -88,8 +96,10 @@ EcranPauseScript* BuildEcranPause(GameObject* canvas, EcranJeuScript* ecranJeu) 
 EcranIntroPersoScript* BuildEcranIntroPerso(GameObject* canvas, GameObject* ecranJeu, PersoScript* perso,
                                             WeaponScript* weapon) {
   GameObject* panel = GameObject::Create("EcranIntroPerso", canvas);
-  Image("Rayon", panel, "ui/rayon")->GetComponent<UiImage>()->size = {1.0f, 1.0f};
+  GameObject* rayon = Image("Rayon", panel, "ui/rayon");
+  rayon->GetComponent<UiImage>()->size = {1.0f, 1.0f};
   auto* script = panel->AddComponent<EcranIntroPersoScript>();
+  script->imageRayon = rayon;
   script->ecranJeu = ecranJeu;
   script->persoScript = perso;
   script->weaponScript = weapon;
@@ -101,17 +111,21 @@ EcranPrincipalScript* BuildEcranPrincipal(GameObject* canvas, GameObject* ecranI
   GameObject* panel = GameObject::Create("EcranPrincipal", canvas);
   auto* script = panel->AddComponent<EcranPrincipalScript>();
   script->ecranIntroPerso = ecranIntroPerso;
-  Image("Titre", panel, "ui/titre", true);
-  Image("Main", panel, "ui/main0", true);
+  script->imageTitre = Image("Titre", panel, "ui/titre", true);
+  script->imageMain = Image("Main", panel, "ui/main0", true)->GetComponent<UiImage>();
   // Invisible and under the buttons: a touch anywhere else starts the run.
   GameObject* start = GameObject::Create("ButtonStart", panel);
   start->AddComponent<PointerHandler>()->size = {1.0f, 1.0f};
   start->GetComponent<PointerHandler>()->onDown = [script](const PointerEvent&) { script->ClicStart(); };
-  Button("ButtonOptions", panel, "ui/buttonOptions", [script] { script->ClicButtonOptions(); });
-  Button("ButtonLeaderboard", panel, "ui/buttonLeaderboard", [script] { script->ClicButtonLeaderboard(); });
-  Button("ButtonAchievements", panel, "ui/buttonAchievements",
-         [script] { script->ClicButtonAchievements(); });
+  script->buttonStart = start;
+  script->buttonOptions =
+      Button("ButtonOptions", panel, "ui/buttonOptions", [script] { script->ClicButtonOptions(); });
+  script->buttonLeaderboard = Button("ButtonLeaderboard", panel, "ui/buttonLeaderboard",
+                                     [script] { script->ClicButtonLeaderboard(); });
+  script->buttonAchievements = Button("ButtonAchievements", panel, "ui/buttonAchievements",
+                                      [script] { script->ClicButtonAchievements(); });
   GameObject* best = Image("BestScore", panel, "ui/bestScore", true);
+  script->bestScore = best;
   script->textBestScore = Number(best, -1.0f);
   GameObject* walker = Image("PersoUI", best, "UI/Perso/1", true);
   walker->transform.localPosition = {21.0f, 1.0f, 0.0f};
@@ -120,6 +134,7 @@ EcranPrincipalScript* BuildEcranPrincipal(GameObject* canvas, GameObject* ecranI
   cover->GetComponent<UiImage>()->size = {1.0f, 1.0f};
   // Nothing behind the cover answers until it lifts.
   cover->AddComponent<PointerHandler>();
+  script->wait = cover;
   for (const char* name : {"ui/main0", "ui/main1"}) script->sprites.push_back(Art(name));
   panel->SetActive(false);
   return script;

@@ -23,16 +23,18 @@ void BuildLaunchScene() {
 
   // The bridges wake later, when the manager switches them on.
   GameObject* ads = GameObject::Create("Ads");
-  ads->AddComponent<AdsScript>();
+  auto* adsScript = ads->AddComponent<AdsScript>();
   GameObject* primary = GameObject::Create("AdsPrimary", ads);
   auto* primaryScript = primary->AddComponent<AdsPrimaryScript>();
   primaryScript->rewardedUnitId = settings.GetString("advertRewardedUnitId");
   primaryScript->rewardedUnitIdDevelopment = settings.GetString("advertRewardedUnitIdDevelopment");
   primary->SetActive(false);
+  adsScript->adsPrimary = primary;
   GameObject* secondary = GameObject::Create("AdsSecondary", ads);
   auto* secondaryScript = secondary->AddComponent<AdsSecondaryScript>();
   secondaryScript->gameId = settings.GetString("advertSecondaryGameId");
   secondaryScript->rewardedPlacementId = settings.GetString("advertSecondaryRewardedPlacementId");
   secondary->SetActive(false);
+  adsScript->adsSecondary = secondary;
   engine.LoadScene("GameScene");
 }

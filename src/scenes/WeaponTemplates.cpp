@@ -9,13 +9,18 @@
 
 #include <string>
 
-void AddScreenSprites(GameObject& parent, std::string_view name, const Sprite* image) {
+std::array<SpriteRenderer*, 4> AddScreenSprites(GameObject& parent, std::string_view name,
+                                                const Sprite* image) {
+  static_assert(GestionScreensScript::layers.size() == 4);
+  std::array<SpriteRenderer*, 4> sprites{};
   for (std::size_t n = 0; n < GestionScreensScript::layers.size(); ++n) {
     const std::string_view layer = GestionScreensScript::layers[n];
     GameObject* child = GameObject::Create(std::string(name) + std::to_string(n), &parent);
     child->SetLayer(layer);
-    child->AddComponent<SpriteRenderer>(image)->SetSortingLayer(layer);
+    sprites[n] = child->AddComponent<SpriteRenderer>(image);
+    sprites[n]->SetSortingLayer(layer);
   }
+  return sprites;
 }
 
 Template ProjectileTemplate() {
@@ -23,7 +28,8 @@ Template ProjectileTemplate() {
             root.tag = "Projectile";
             root.AddComponent<Body2D>(Body2D::Type::Kinematic);
             root.AddComponent<BoxTrigger>(Vec2{3.0f, 1.0f});
-            AddScreenSprites(root, "Projectile", &Engine::Get().atlas.Get("projectiles/bullet-0"));
-            root.AddComponent<ProjectileScript>();
+            const auto sprites =
+                AddScreenSprites(root, "Projectile", &Engine::Get().atlas.Get("projectiles/bullet-0"));
+            root.AddComponent<ProjectileScript>()->sr = sprites;
           }};
 }

@@ -13,33 +13,40 @@ Template SolTemplate() {
   return {"Sol", [](GameObject& root) {
             root.tag = "PasSol";
             root.AddComponent<BoxTrigger>(Vec2{40.0f, 8.0f});
-            root.AddComponent<SolContactScript>();
+            auto* script = root.AddComponent<SolContactScript>();
             // Tall enough to be crossed by a character running, riding or flying over the platform.
             GameObject* contact = GameObject::Create("ContactSol", &root);
             contact->tag = "ContactSol";
             contact->transform.localPosition = {0.0f, 42.0f, 0.0f};
             contact->AddComponent<BoxTrigger>(Vec2{1.0f, 76.0f});
+            script->contactSol = contact;
             GameObject* sprites = GameObject::Create("Sprites", &root);
-            GameObject::Create("SolBack", sprites)->AddComponent<SpriteRenderer>();
-            GameObject::Create("SolFront", sprites)->AddComponent<SpriteRenderer>();
-            sprites->AddComponent<SolSpritesScript>();
+            auto* back = GameObject::Create("SolBack", sprites)->AddComponent<SpriteRenderer>();
+            auto* front = GameObject::Create("SolFront", sprites)->AddComponent<SpriteRenderer>();
+            auto* solSprites = sprites->AddComponent<SolSpritesScript>();
+            solSprites->srSolBack = back;
+            solSprites->srSolFront = front;
+            script->solSpritesScript = solSprites;
             GameObject* ombre = GameObject::Create("Ombre", &root);
-            ombre->AddComponent<SpriteRenderer>(&Engine::Get().atlas.Get("scene/ombre"));
+            solSprites->srOmbrePerso =
+                ombre->AddComponent<SpriteRenderer>(&Engine::Get().atlas.Get("scene/ombre"));
             ombre->SetActive(false);
           }};
 }
 
 Template EnnemiTemplate() {
   return {"Ennemi", [](GameObject& root) {
-            root.AddComponent<EnnemiScript>();
+            auto* script = root.AddComponent<EnnemiScript>();
             GameObject* vivant = GameObject::Create("Vivant", &root);
             vivant->tag = "PasEnnemi";
             vivant->AddComponent<Body2D>(Body2D::Type::Kinematic)->SetConstraints(Body2D::FreezeRotation);
             // From the feet, 4 below the reference point, to the top of the head.
             vivant->AddComponent<BoxTrigger>(Vec2{5.0f, 10.0f})->SetOffset({0.0f, 1.0f});
             vivant->AddComponent<EnnemiContactMortScript>();
-            GameObject::Create("Sprite", vivant)->AddComponent<SpriteRenderer>();
-            GameObject::Create("Mort", &root)->SetActive(false);
+            script->vivant = vivant;
+            script->sr = GameObject::Create("Sprite", vivant)->AddComponent<SpriteRenderer>();
+            script->mort = GameObject::Create("Mort", &root);
+            script->mort->SetActive(false);
           }};
 }
 

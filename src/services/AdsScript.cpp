@@ -18,10 +18,7 @@ AdsScript::~AdsScript() {
 void AdsScript::OnCreate() {
   if (!ClaimInstance(instance, this)) return;
   gameObject()->SurviveSceneLoads();
-  if (gameObject()->childCount() < 2)
-    throw AssetError("Ads needs its primary and secondary bridges as children 0 and 1");
-  adsPrimary = gameObject()->GetChild(0);
-  adsSecondary = gameObject()->GetChild(1);
+  if (!adsPrimary || !adsSecondary) throw AssetError("Ads needs its primary and secondary bridges");
 }
 
 void AdsScript::OnFrame() {

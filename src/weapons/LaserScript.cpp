@@ -27,8 +27,6 @@ void LaserScript::OnCreate() {
   for (const GameObject* g = gameObject()->parent(); g && !weaponScript; g = g->parent())
     weaponScript = g->GetComponent<WeaponScript>();
   polyLaser = gameObject()->GetComponent<PolygonTrigger>();
-  for (std::size_t i = 0; i < sr.size(); ++i)
-    sr[i] = gameObject()->GetChild(static_cast<int>(i))->GetComponent<SpriteRenderer>();
   YsLaserToCheck.reserve(8);
   vecsPoly.reserve(5);
 }

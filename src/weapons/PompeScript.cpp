@@ -22,8 +22,6 @@ void PompeScript::OnCreate() {
   for (const GameObject* g = gameObject()->parent(); g && !weaponScript; g = g->parent())
     weaponScript = g->GetComponent<WeaponScript>();
   polyPompe = gameObject()->GetComponent<PolygonTrigger>();
-  for (std::size_t i = 0; i < sr.size(); ++i)
-    sr[i] = gameObject()->GetChild(static_cast<int>(i))->GetComponent<SpriteRenderer>();
   vecsPoly.reserve(std::size(kCoin));
 }
 

@@ -10,10 +10,8 @@
 
 void ProjectileScript::OnCreate() {
   Layers& layers = Engine::Get().layers;
-  for (std::size_t i = 0; i < sr.size(); ++i) {
-    sr[i] = gameObject()->GetChild(static_cast<int>(i))->GetComponent<SpriteRenderer>();
+  for (std::size_t i = 0; i < sr.size(); ++i)
     layers_[i] = layers.RenderLayer(GestionScreensScript::layers[i]);
-  }
 }
 
 void ProjectileScript::OnTriggerEnter(Trigger2D& other) {

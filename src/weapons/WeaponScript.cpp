@@ -33,12 +33,7 @@ void WeaponScript::OnCreate() {
   // Taken at creation: the screen manager shows and hides the copies at its own start-up.
   for (const GameObject* g = gameObject()->parent(); g && !persoScript; g = g->parent())
     persoScript = g->GetComponent<PersoScript>();
-  for (int i = 0; i < combienScreens; ++i)
-    srWeapons[static_cast<std::size_t>(i)] = gameObject()->GetChild(i)->GetComponent<SpriteRenderer>();
-  GameObject* speciales = gameObject()->GetChild(4);
-  pompe = speciales->GetChild(0);
   pompeScript = pompe->GetComponent<PompeScript>();
-  laser = speciales->GetChild(1);
   laserScript = laser->GetComponent<LaserScript>();
 }
 

@@ -21,21 +21,19 @@ void BandesNoiresScript::OnStart() {
   const float s = parent ? parent->gameObject()->transform.localScale.x : 1.0f;
   if (r > kRatioBandeCote) {
     if (r > kRatioMax) Engine::Get().Quit();
-    GameObject* bande = self->GetChild(0);
+    GameObject* bande = bandes[0];
     bande->SetActive(true);
     const float w = v.largeurEcran + hauteurScreen * -22.0f / 9.0f;
     bande->transform.localScale = {w, v.hauteurEcran, 1.0f};
     bande->transform.SetPosition(Vec3{pp.x - v.largeurEcran * 0.5f * s + w * 0.5f * s, pp.y, 0.0f});
   } else if (r < kRatioBandesHautBas) {
     const float b = v.hauteurEcran + largeurScreen * -3.0f * 0.25f;
-    for (GameObject* bande : self->children()) {
+    for (GameObject* bande : bandes) {
       bande->SetActive(true);
       bande->transform.localScale = {v.largeurEcran, b * 0.5f, 1.0f};
     }
-    self->GetChild(0)->transform.SetPosition(
-        Vec3{pp.x, pp.y + v.hauteurEcran * s * 0.5f - b * s * 0.25f, 1.0f});
-    self->GetChild(1)->transform.SetPosition(
-        Vec3{pp.x, pp.y - v.hauteurEcran * s * 0.5f + b * s * 0.25f, 1.0f});
+    bandes[0]->transform.SetPosition(Vec3{pp.x, pp.y + v.hauteurEcran * s * 0.5f - b * s * 0.25f, 1.0f});
+    bandes[1]->transform.SetPosition(Vec3{pp.x, pp.y - v.hauteurEcran * s * 0.5f + b * s * 0.25f, 1.0f});
   } else {
     self->SetActive(false);
     GameObject::Destroy(self);

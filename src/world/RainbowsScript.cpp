@@ -29,7 +29,6 @@ void RainbowsScript::OnStart() {
   minX = maxX - v.largeurEcranMax;
   for (int r = 0; r < combienRainbows; ++r) {
     const auto i = static_cast<std::size_t>(r);
-    rainbows[i] = gameObject()->GetChild(r);
     vecPosition[i] = {minX, 0.0f, 0.0f};
     Place(r);
     rainbows[i]->SetActive(false);

@@ -166,6 +166,25 @@ TEST_F(RainbowsTest, CrossingARainbowHandsPlayAndTheNewStageToTheCharacterAndRai
   EXPECT_FLOAT_EQ(variables().rainbowSpeed, 1.55f);
 }
 
+TEST_F(RainbowsTest, EachRainbowHandsPlayToTheScreenOnItsOwnRight) {
+  StartGame();
+  PersoScript& perso = *GestionScreensScript::instance->persoScript;
+  perso.Active(-1.0f);
+  Frames(10);
+  StartRun();
+  SetX(0, -36.0f);
+  Frames(3);
+  ASSERT_EQ(perso.quelScreen, 1);
+  // The second rainbow, armed and brought over: told the wrong index, play would stay on 1.
+  rainbows().Recale();
+  ASSERT_TRUE(rainbows().rainbows[1]->activeSelf());
+  SetX(1, -36.0f);
+  Frames(3);
+  EXPECT_EQ(gestion().quelsSols, 2);
+  EXPECT_EQ(perso.quelScreen, 2);
+  EXPECT_EQ(variables().difficulte, 2);
+}
+
 TEST_F(RainbowsTest, ThePlatformCountArmsTheNextRainbowAtTheDifficultysThreshold) {
   StartGame({"timeSpeed=0"});
   StartRun();
