@@ -4,9 +4,6 @@
 
 #include <stdlib.h>
 
-#include <stdexcept>
-#include <system_error>
-
 namespace {
 // Drawing is headless; SDL must not look for a display or a sound card. Set before main so
 // every benchmark sees it whatever the caller's environment holds.
@@ -18,17 +15,6 @@ const bool g_headlessDrivers = [] {
 }  // namespace
 
 namespace bench {
-
-TempFolder::TempFolder() {
-  std::string pattern = "/tmp/db-bench-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 EngineConfig GameConfig(const TempFolder& temp, std::uint64_t seed) {
   EngineConfig c;

@@ -27,6 +27,7 @@ bool ParseFramePath(std::string_view s, std::pair<int, std::string>& out) {
 const char* Usage() {
   return "usage: dashbrawlers [flags]\n"
          "  --headless              no window, no audio device, virtual clock (1/60 s a frame)\n"
+         "  --draw-every-frame      headless, draw every frame, not only the screenshots'\n"
          "  --frames N              stop after N frames\n"
          "  --seed S                seed of the random source\n"
          "  --screen WxH            device pixel size (default 1280x720)\n"
@@ -56,6 +57,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     std::string_view v;
     if (flag == "--headless") {
       out.headless = true;
+    } else if (flag == "--draw-every-frame") {
+      out.drawEveryFrame = true;
     } else if (flag == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 1) {

@@ -8,6 +8,8 @@
 /// What the executable was asked to do.
 struct CommandLine {
   bool headless = false;
+  /// Headless, draw every frame as a window does, not only the frames a screenshot saves.
+  bool drawEveryFrame = false;
   int frames = -1;  ///< -1: until quit
   bool seedGiven = false;
   std::uint64_t seed = 1;

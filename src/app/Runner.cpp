@@ -2,20 +2,16 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
+#include <utility>
 
-#include "app/AllocCounter.h"
-#include "app/AutoPlayer.h"
-#include "app/RunReport.h"
+#include "app/GameSession.h"
 #include "app/SceneDump.h"
 #include "app/ScriptedInput.h"
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
-#include "scenes/SceneList.h"
 
 std::string FindAssetsDir() {
   if (const char* env = std::getenv("DB_ASSETS_DIR"); env && *env) return env;
@@ -42,46 +38,16 @@ int RunGame(const CommandLine& cl) {
       return 2;
     }
   }
-  EngineConfig config;
-  config.headless = cl.headless;
-  config.render = true;
-  config.audioDevice = !cl.headless;
-  config.width = cl.width;
-  config.height = cl.height;
-  config.seed = cl.seedGiven
-                    ? cl.seed
-                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  config.dataDir = cl.dataDir;
-  config.assetsDir = FindAssetsDir();
-
   try {
-    Engine engine(config);
-    for (const std::string& s : cl.sets) engine.settings.Override(s);
-    engine.renderer.SetFonts(engine.settings.GetString("fontPath"),
-                             engine.settings.GetString("fontPathBold"));
-    RegisterScenes(engine);
-    const std::string first = cl.scene.empty() ? std::string(kFirstScene) : cl.scene;
-    if (!engine.HasScene(first)) {
-      std::fprintf(stderr, "unknown scene %s\n%s", first.c_str(), Usage());
+    GameSession session(cl, FindAssetsDir());
+    if (!session.LoadFirstScene()) {
+      std::fprintf(stderr, "unknown scene %s\n%s", cl.scene.c_str(), Usage());
       return 2;
     }
-    engine.LoadSceneNow(first);
-
-    AutoPlayer autoPlayer;
-    RunReport report(cl.frames > 0 ? cl.frames : 0);
-    report.ObserveGame(engine.time.frameCount);
-    while (!engine.quitRequested() && (cl.frames < 0 || engine.time.frameCount < cl.frames)) {
-      if (cl.autoplay) autoPlayer.BeforeFrame();
-      script.BeforeFrame(engine.time.frameCount + 1, engine.input, engine.screenWidth(),
-                         engine.screenHeight());
-      const std::size_t before = HeapAllocations();
-      engine.Frame();
-      const std::size_t allocs = HeapAllocations() - before;
-      const FrameCost cost = engine.lastFrameCost();
-      // Observed first, so a frame that ended in a scene load is not counted as steady play.
-      report.ObserveGame(engine.time.frameCount);
-      report.AddFrame(engine.time.frameCount, cost.simMicros, cost.renderMicros, allocs,
-                      engine.renderer.isOpen());
+    session.AddScript(std::move(script));
+    Engine& engine = session.engine();
+    while (!session.finished()) {
+      session.Step();
       const int frame = engine.time.frameCount;
       for (const auto& [f, path] : cl.screenshots) {
         if (f != frame) continue;
@@ -103,10 +69,7 @@ int RunGame(const CommandLine& cl) {
     }
     if (!cl.reportPath.empty()) {
       std::string error;
-      if (!WriteJsonFile(
-              cl.reportPath,
-              report.ToJson(engine.time.frameCount, config.seed, engine.screenWidth(), engine.screenHeight()),
-              error)) {
+      if (!WriteJsonFile(cl.reportPath, session.Report(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
       }

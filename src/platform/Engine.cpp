@@ -433,7 +433,7 @@ void Engine::PollPlatformEvents() {
   }
 }
 
-void Engine::Frame() {
+void Engine::Frame(bool draw) {
   const auto t0 = std::chrono::steady_clock::now();
   if (virtualClock_ && autoAdvance_) virtualClock_->Advance(1.0 / std::max(1, time.targetFrameRate));
   const double now = clock_->Now();
@@ -486,7 +486,7 @@ void Engine::Frame() {
   adverts.Step(time.unscaledDeltaTime);
   EndOfFrame();
   const auto t1 = std::chrono::steady_clock::now();
-  if (renderer.isOpen()) {
+  if (draw && renderer.isOpen()) {
     renderer.Draw(*this);
     renderer.Present();
   }

@@ -101,8 +101,9 @@ class Engine {
   std::size_t objectCount() const { return objects_.size(); }
 
   /// One whole frame: time, input, starts, physics steps with their triggers, frame steps,
-  /// routines, end-of-frame removals and loads, then drawing.
-  void Frame();
+  /// routines, end-of-frame removals and loads, then drawing unless draw is false. Nothing the
+  /// game keeps depends on drawing, so an undrawn frame plays exactly as a drawn one.
+  void Frame(bool draw = true);
   FrameCost lastFrameCost() const { return cost_; }
   /// Sleeps until the next frame is due at the target frame rate (window mode).
   void Pace();

@@ -1,6 +1,7 @@
 // The game's art: every sheet of the inventory cooked as listed, nothing blank, animations of one
 // size, every name the game forms present; and the cook's sheets, densities, page trim and contact sheets.
 #include "platform/SpriteAtlas.h"
+#include "support/ChildProcess.h"
 #include "support/CookedAtlas.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
@@ -8,11 +9,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -25,8 +21,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -268,34 +262,14 @@ TEST(GameArt, DeathPiecesSitInsideTheWholeFigure) {
 using TempDir = testsupport::TempFolder;
 
 int RunCook(const fs::path& dir, bool contact, std::string& err) {
-  std::vector<std::string> args = {DB_ART_COOK,
-                                   "--inventory",
-                                   (dir / "art/inventory.json").string(),
-                                   "--art-dir",
-                                   (dir / "art").string(),
-                                   "--out-dir",
-                                   (dir / "out").string(),
-                                   "--cache-dir",
-                                   (dir / "cache").string()};
+  std::vector<std::string> args = {"--inventory", (dir / "art/inventory.json").string(),
+                                   "--art-dir",   (dir / "art").string(),
+                                   "--out-dir",   (dir / "out").string(),
+                                   "--cache-dir", (dir / "cache").string()};
   if (contact) args.insert(args.end(), {"--contact-sheets", (dir / "sheets").string()});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const fs::path log = dir / "stderr.txt";
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  int code = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  err = ReadText(log);
-  return code;
+  const testsupport::ChildResult run = testsupport::RunChild(DB_ART_COOK, args, {}, dir);
+  err = run.err;
+  return run.exitCode;
 }
 
 const char* kSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4" width="16" height="16">

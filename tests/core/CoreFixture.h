@@ -7,9 +7,9 @@
 #include "platform/GameObject.h"
 
 #include "support/Files.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,19 +30,7 @@ using testsupport::WriteText;
 /// A headless engine without drawing, whose persistent data folder is a fresh folder of its own.
 class CoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '-';
-    root_ = fs::path(::testing::TempDir()) / ("db-core-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(root_);
-  }
-  void TearDown() override {
-    engine_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { engine_.reset(); }
 
   Engine& Open(int width = 1280, int height = 720, const std::string& assetsDir = "") {
     engine_.reset();
@@ -88,7 +76,8 @@ class CoreTest : public ::testing::Test {
 
   fs::path SaveFile() const { return root_ / "data" / "com.morvel.dashbrawlers.txt"; }
 
-  fs::path root_;
+  testsupport::TempFolder temp_;
+  const fs::path root_ = temp_.path();
   std::unique_ptr<Engine> engine_;
 };
 

@@ -6,11 +6,12 @@
 #include "world/GestionScreensScript.h"
 #include "scenes/SceneList.h"
 
-#include <nlohmann/json.hpp>
-#include <sys/wait.h>
+#include "support/GameRun.h"
 
-#include <cstdlib>
+#include <nlohmann/json.hpp>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,18 +19,18 @@ using coretest::CoreTest;
 using coretest::ReadText;
 using coretest::WriteText;
 
-// The game executable, headless for 120 frames with its data folder here; returns its report.
+// The game as the executable plays it, for 120 frames with its data folder here; it has closed
+// by the time a test reads that folder.
 class HeadlessRunTest : public CoreTest {
  protected:
-  nlohmann::json Run(const std::string& extra = "") {
-    const auto quoted = [](const coretest::fs::path& p) { return "'" + p.string() + "'"; };
-    const std::string command = std::string(DB_GAME_EXE) + " --headless --frames 120 --seed 3 " + extra +
-                                " --data-dir " + quoted(root_) + " --report " + quoted(root_ / "r.json") +
-                                " 2> " + quoted(root_ / "stderr.txt");
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(root_ / "stderr.txt");
-    return nlohmann::json::parse(ReadText(root_ / "r.json"));
+  nlohmann::json Run(const std::vector<std::string>& sets = {}) {
+    CommandLine cl;
+    cl.seed = 3;
+    cl.dataDir = root_.string();
+    cl.sets = sets;
+    testsupport::GameRun run(cl);
+    run.StepTo(120);
+    return run.Report();
   }
 };
 
@@ -56,7 +57,7 @@ TEST_F(HeadlessRunTest, AValidSaveGivesItsBestScoreAndOneRunFromTheMenu) {
 
 TEST_F(HeadlessRunTest, AContinuedRunStartsOnTheContinueStage) {
   coretest::fs::create_directories(root_);
-  const nlohmann::json report = Run("--set ecranUILancement=Continue");
+  const nlohmann::json report = Run({"ecranUILancement=Continue"});
   ASSERT_EQ(report.at("runs").size(), 1u);
   const nlohmann::json& run = report["runs"][0];
   EXPECT_EQ(run.at("launchMode"), "Continue");

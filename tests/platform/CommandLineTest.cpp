@@ -55,14 +55,36 @@ TEST(EngineCommandLine, HelpPrintsUsageAndSucceeds) {
 }
 
 TEST(EngineCommandLine, EveryFlagLandsInItsField) {
-  const char* argv[] = {"dashbrawlers", "--headless", "--frames",     "150",       "--seed",   "7",
-                        "--screen",     "640x360",    "--data-dir",   "/tmp/d",    "--scene",  "sandbox",
-                        "--screenshot", "120:a.png",  "--screenshot", "130:b.png", "--dump",   "120:a.json",
-                        "--set",        "speed=2",    "--set",        "name=x=y",  "--report", "r.json"};
+  const char* argv[] = {"dashbrawlers",
+                        "--headless",
+                        "--frames",
+                        "150",
+                        "--seed",
+                        "7",
+                        "--screen",
+                        "640x360",
+                        "--data-dir",
+                        "/tmp/d",
+                        "--scene",
+                        "sandbox",
+                        "--screenshot",
+                        "120:a.png",
+                        "--screenshot",
+                        "130:b.png",
+                        "--dump",
+                        "120:a.json",
+                        "--set",
+                        "speed=2",
+                        "--set",
+                        "name=x=y",
+                        "--report",
+                        "r.json",
+                        "--draw-every-frame"};
   CommandLine cl;
   std::string error;
   ASSERT_TRUE(ParseCommandLine(static_cast<int>(std::size(argv)), argv, cl, error)) << error;
   EXPECT_TRUE(cl.headless);
+  EXPECT_TRUE(cl.drawEveryFrame);
   EXPECT_EQ(cl.frames, 150);
   EXPECT_TRUE(cl.seedGiven);
   EXPECT_EQ(cl.seed, 7u);

@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Trigger2D.h"
+#include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 
@@ -13,26 +14,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace enginetest {
 
@@ -202,55 +192,7 @@ inline constexpr Rgb kGreenPx{0, 255, 0};
 inline constexpr Rgb kBluePx{0, 0, 255};
 inline constexpr Rgb kBlackPx{0, 0, 0};
 
-struct ProcessResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-/// Runs the game executable with these arguments and extra environment entries, its output
-/// captured in files of the folder.
-inline ProcessResult RunGameExe(const std::vector<std::string>& args,
-                                const std::vector<std::string>& extraEnv, const fs::path& folder) {
-  const std::string outPath = (folder / "stdout.txt").string();
-  const std::string errPath = (folder / "stderr.txt").string();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& x : extraEnv)
-      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-
-  std::vector<char*> argv{const_cast<char*>(DB_GAME_EXE)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, DB_GAME_EXE, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(rc));
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error("waitpid failed");
-
-  ProcessResult r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadText(outPath);
-  r.err = ReadText(errPath);
-  return r;
-}
+using ProcessResult = testsupport::ChildResult;
+using testsupport::RunGameExe;
 
 }  // namespace enginetest

@@ -1,6 +1,7 @@
 #include "platform/SpriteAtlas.h"
 
 #include "platform/AssetError.h"
+#include "support/ChildProcess.h"
 #include "support/CookedAtlas.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -28,8 +24,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -276,11 +270,7 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
   }
 }
 
-struct CookRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using CookRun = testsupport::ChildResult;
 
 class ArtCookTest : public ::testing::Test {
  protected:
@@ -304,31 +294,11 @@ class ArtCookTest : public ::testing::Test {
   }
 
   CookRun Cook() {
-    const fs::path outLog = dir_.path() / "stdout.txt";
-    const fs::path errLog = dir_.path() / "stderr.txt";
-    std::vector<std::string> args = {DB_ART_COOK,    "--inventory",  (art() / "inventory.json").string(),
-                                     "--art-dir",    art().string(), "--out-dir",
-                                     out().string(), "--cache-dir",  cache().string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = -1;
-    CookRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadText(outLog);
-    run.err = ReadText(errLog);
-    return run;
+    const std::vector<std::string> args = {"--inventory", (art() / "inventory.json").string(),
+                                           "--art-dir",   art().string(),
+                                           "--out-dir",   out().string(),
+                                           "--cache-dir", cache().string()};
+    return testsupport::RunChild(DB_ART_COOK, args, {}, dir_.path());
   }
 
   static json Entry(const std::string& name, const std::string& file, const json& id, double w, double h,

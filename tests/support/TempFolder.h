@@ -1,21 +1,21 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
-/// A fresh folder under the test temp dir, removed with everything in it.
+/// A fresh folder under the system's temporary folder, removed with everything in it. Tests and
+/// benchmarks share it, so it needs no test framework.
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "db-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    std::string pattern = (std::filesystem::temp_directory_path() / "db-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
     path_ = pattern;
   }
   ~TempFolder() {

@@ -1,22 +1,19 @@
-#include "platform/EngineFixture.h"
+#include "support/GameRun.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-using enginetest::TempFolder;
-
 // The built-in player fires at what comes: its run report counts the kills by how they died,
 // and every kill scored.
 TEST(WeaponsAutoplay, TheReportCountsTheRunsKillsByDeathTypeAndEachOneScored) {
-  TempFolder temp;
-  const std::string report = (temp.path() / "r.json").string();
-  const enginetest::ProcessResult r = enginetest::RunGameExe(
-      {"--headless", "--autoplay", "--seed", "1", "--frames", "700", "--set", "testStage=3", "--data-dir",
-       (temp.path() / "data").string(), "--report", report},
-      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, temp.path());
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const nlohmann::json j = nlohmann::json::parse(enginetest::ReadText(report));
+  CommandLine cl;
+  cl.autoplay = true;
+  cl.seed = 1;
+  cl.sets = {"testStage=3"};
+  testsupport::GameRun game(cl);
+  game.StepTo(700);
+  const nlohmann::json j = game.Report();
   ASSERT_EQ(j.at("runs").size(), 1u);
   const nlohmann::json& run = j["runs"][0];
   ASSERT_TRUE(run.contains("kills")) << run.dump();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AutoPlayer.h"
+#include "app/CommandLine.h"
+#include "app/RunReport.h"
+#include "app/ScriptedInput.h"
+#include "platform/Engine.h"
+
+/// The game as the command line opens it: the engine, its scenes, the built-in player or the
+/// scripts pressing, and the report watching every frame. The executable and in-process tests
+/// step the same one.
+class GameSession {
+ public:
+  /// Opens the engine; throws as the engine does when an asset or the screen cannot be had.
+  GameSession(const CommandLine& cl, const std::string& assetsDir);
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  /// Loads the command line's first scene; false when there is no such scene.
+  bool LoadFirstScene();
+  /// Presses of this script go out on their frames, alongside those of any script added before.
+  void AddScript(ScriptedInput script);
+
+  /// The frame limit passed, or the game asked to quit.
+  bool finished() const;
+  /// One frame, drawn only when it must be: a window draws each one, a headless run the frames
+  /// its screenshots save (or each one with --draw-every-frame).
+  void Step();
+
+  Engine& engine() { return engine_; }
+  const Engine& engine() const { return engine_; }
+  const CommandLine& commandLine() const { return cl_; }
+  std::uint64_t seed() const { return seed_; }
+  /// The report as written at exit, for the frames played so far.
+  nlohmann::ordered_json Report() const;
+
+ private:
+  static EngineConfig Config(const CommandLine& cl, std::uint64_t seed, const std::string& assetsDir);
+  bool Draws(int frame) const;
+
+  CommandLine cl_;
+  std::uint64_t seed_;
+  Engine engine_;
+  std::vector<ScriptedInput> scripts_;
+  AutoPlayer autoPlayer_;
+  RunReport report_;
+};
