@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -226,6 +227,110 @@ TEST(GameArt, EveryNameTheStagesFormIsCooked) {
       EXPECT_FALSE(gap && present) << look << " frame " << f << " follows a missing one";
       gap = gap || !present;
     }
+  }
+}
+
+// The catalogue's name families, wider than what today's stages form: kinds no stage fires yet, the
+// boss's bullets, the height rows of a fronted stage and a weapon for every stage name. '@' is the
+// stem, '#' the frame number.
+TEST(GameArt, EveryNameTheCatalogueCanFormIsCooked) {
+  struct Family {
+    std::string pattern;
+    std::vector<std::string> stems;
+    int frames;  // 0: the pattern has no frame number
+  };
+  std::vector<std::string> stages;
+  for (const StageArt& st : kStages) stages.push_back(st.nom);
+  const std::vector<Family> families = {
+      {"projectiles/@-#", {"bullet"}, 1},
+      {"projectiles/@-#", {"os", "biberon", "shuriken"}, 3},
+      {"projectiles/@-#", {"bouleFeu"}, 2},
+      {"projectiles/@-bullet", {"boss0"}, 0},
+      {"projectiles/@-bullet-#", {"boss0"}, 3},
+      {"sols/cave0-@-Limite-Haut", {"solBack", "solFront"}, 0},
+      {"sols/cave0-@-Limite-Milieu", {"solBack", "solFront"}, 0},
+      {"sols/cave0-@-Limite-Bas", {"solBack", "solFront"}, 0},
+      {"weapons/@-weapon-#", stages, 2},
+  };
+  int looked = 0;
+  for (const Family& fam : families) {
+    for (const std::string& stem : fam.stems) {
+      for (int f = 0; f < std::max(fam.frames, 1); ++f) {
+        std::string name = fam.pattern;
+        name.replace(name.find('@'), 1, stem);
+        if (const std::size_t hash = name.find('#'); hash != std::string::npos)
+          name.replace(hash, 1, std::to_string(f));
+        EXPECT_NE(Cooked().Find(name), nullptr) << name;
+        ++looked;
+      }
+    }
+  }
+  EXPECT_EQ(looked, 1 + 9 + 2 + 1 + 3 + 6 + 20);
+}
+
+// Texels of the cooked pages, premultiplied, so transparent texels of any colour compare equal.
+class CookedPixels {
+ public:
+  CookedPixels() {
+    const json index = json::parse(ReadText(kCooked / "atlas.json"));
+    for (const json& page : index["pages"]) {
+      int w = 0, h = 0, comp = 0;
+      pages_.emplace_back(stbi_load((kCooked / page.get<std::string>()).string().c_str(), &w, &h, &comp, 4),
+                          stbi_image_free);
+      widths_.push_back(w);
+    }
+  }
+  // Mean difference over the rows between column x of a and column y of b (0..1020).
+  double ColumnDifference(const Sprite& a, int x, const Sprite& b, int y) const {
+    double sum = 0;
+    for (int row = 0; row < a.h; ++row) {
+      const unsigned char* p = At(a, x, row);
+      const unsigned char* q = At(b, y, row);
+      for (int c = 0; c < 3; ++c) sum += std::abs(p[c] * p[3] - q[c] * q[3]) / 255.0;
+      sum += std::abs(p[3] - q[3]);
+    }
+    return sum / a.h;
+  }
+
+ private:
+  const unsigned char* At(const Sprite& s, int x, int y) const {
+    const auto page = static_cast<std::size_t>(s.page);
+    return pages_[page].get() + 4 * (static_cast<std::size_t>(s.y + y) * widths_[page] + s.x + x);
+  }
+  std::vector<std::unique_ptr<unsigned char, void (*)(void*)>> pages_;
+  std::vector<int> widths_;
+};
+
+// A strip's tiles meet edge to edge: the last column of one and the first of the next must differ no
+// more than columns inside a tile usually do, or than the columns either side of the join (an outline
+// crossing it), or the join shows as a step every 68 units.
+TEST(GameArt, StripTilesJoinWithoutASeam) {
+  std::vector<std::pair<std::string, std::string>> joins;
+  const auto ring = [&](const std::string& a, const std::string& b) {
+    joins.emplace_back(a, b);
+    if (a != b) joins.emplace_back(b, a);
+  };
+  for (const char* one : {"laveFront", "mer", "vagueFond-0", "vagueFond-1", "vagueFond-2"})
+    ring(std::string("speciaux/") + one, std::string("speciaux/") + one);
+  for (const char* pair : {"woods-back-", "woods-front-", "squid-front-"})
+    ring(std::string("speciaux/") + pair + "0", std::string("speciaux/") + pair + "1");
+  // the front waves stand side by side, b on the left of a
+  joins.emplace_back("speciaux/vagueFront-b-0", "speciaux/vagueFront-a-0");
+  const CookedPixels pixels;
+  for (const auto& [left, right] : joins) {
+    SCOPED_TRACE(left + " | " + right);
+    const Sprite* a = Cooked().Find(left);
+    const Sprite* b = Cooked().Find(right);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->h, b->h);
+    std::vector<double> inside;
+    for (int x = 0; x + 1 < a->w; ++x) inside.push_back(pixels.ColumnDifference(*a, x, *a, x + 1));
+    std::nth_element(inside.begin(), inside.begin() + inside.size() / 2, inside.end());
+    const double typical = inside[inside.size() / 2];
+    const double beside =
+        std::max(pixels.ColumnDifference(*a, a->w - 2, *a, a->w - 1), pixels.ColumnDifference(*b, 0, *b, 1));
+    EXPECT_LE(pixels.ColumnDifference(*a, a->w - 1, *b, 0), 3 + std::max(3 * typical, 1.5 * beside));
   }
 }
 
