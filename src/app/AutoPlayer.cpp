@@ -90,13 +90,17 @@ void AutoPlayer::BeforeFrame() {
     return;
   }
   Tire();
-  const std::string& mode = Stages::instance->GetAnimType(perso->quelStage);
-  if (mode == "classique")
-    Classique();
-  else if (mode == "surf")
-    Surf();
-  else if (mode == "ailes")
-    Ailes();
+  switch (Stages::instance->GetAnimType(perso->quelStage)) {
+    case Mouvement::Classique:
+      Classique();
+      break;
+    case Mouvement::Surf:
+      Surf();
+      break;
+    case Mouvement::Ailes:
+      Ailes();
+      break;
+  }
 }
 
 void AutoPlayer::Classique() {
@@ -213,11 +217,11 @@ void AutoPlayer::Tire() {
   const PersoScript& perso = *Perso();
   const int ecran = GestionScreensScript::instance->quelsSols;
   const float y = perso.GetPosition().y;
-  const std::string& type = Stages::instance->GetWeaponType(weapon->quelStageJoue);
+  const DefinitionArme& arme = Stages::instance->GetArme(weapon->quelStageJoue);
   // The blast reaches about 40 units ahead and 8 up or down; shots fly on to the right edge,
   // bones in an arc that rises then falls through the heights below.
-  const bool pompe = type == "pompe";
-  const bool os = type == "os";
+  const bool pompe = arme.categorie == ArmeCategorie::Pompe;
+  const bool os = arme.projectile == ProjectileGenre::Os;
   const float portee = pompe ? 40.0f : 105.0f;
   const float haut = pompe ? 8.0f : (os ? 6.0f : 4.5f);
   const float bas = pompe ? -8.0f : (os ? -20.0f : -4.5f);
@@ -227,7 +231,7 @@ void AutoPlayer::Tire() {
   });
   // Continuous weapons are held while a target is in line; the others are tapped, and the
   // weapon's own interval paces the shots.
-  if (type == "mitrailleuse" || type == "laser")
+  if (arme.tir != DefinitionArme::Tir::AuCoup)
     AppuieFeu(cible);
   else
     AppuieFeu(cible && !feuTenu_);

@@ -98,10 +98,14 @@ PersoScript::Mode PersoScript::ModeDe(int stage) const {
 }
 
 PersoScript::Mode PersoScript::ModeDuTableau(int stage) {
-  const std::string& t = Stages::instance->GetAnimType(stage);
-  if (t == "classique") return Mode::Classique;
-  if (t == "surf") return Mode::Surf;
-  if (t == "ailes") return Mode::Ailes;
+  switch (Stages::instance->GetAnimType(stage)) {
+    case Mouvement::Classique:
+      return Mode::Classique;
+    case Mouvement::Surf:
+      return Mode::Surf;
+    case Mouvement::Ailes:
+      return Mode::Ailes;
+  }
   return Mode::Autre;
 }
 

@@ -85,34 +85,37 @@ void ImpactsScript::OnStart() {
 
 void ImpactsScript::ToucheDur(Vec2 vecPos, int quelArmeStage) {
   const Stages& stages = *Stages::instance;
-  const std::string& armeImpact = stages.GetImpactType(quelArmeStage);
-  std::string_view type = armeImpact;
-  if (stages.GetSolType(SurQuelStage(vecPos.x)) == "basColléSurf") {
+  const ImpactType armeImpact = stages.GetImpactType(quelArmeStage);
+  std::string_view type = ToString(armeImpact);
+  if (stages.GetSolType(SurQuelStage(vecPos.x)) == SolType::BasColleSurf) {
     // Those platforms stand in water: every hard hit splashes.
-    type = armeImpact == "bullet" ? "petitPloufEau" : "grosPloufEau";
-  } else if (armeImpact == "laser" || armeImpact == "laserSquid") {
+    type = armeImpact == ImpactType::Bullet ? "petitPloufEau" : "grosPloufEau";
+  } else if (armeImpact == ImpactType::Laser || armeImpact == ImpactType::LaserSquid) {
     vecPos.y = vecPos.y - 1.5f + Engine::Get().random.Range(0.0f, 30.0f) / 10.0f;
-    if (eclatsScript) eclatsScript->Active(armeImpact, vecPos);
+    if (eclatsScript)
+      eclatsScript->Active(
+          armeImpact == ImpactType::Laser ? EclatsScript::Eclat::Laser : EclatsScript::Eclat::LaserSquid,
+          vecPos);
   }
   Active(SurQuelScreen(vecPos.x), vecPos, type);
 }
 
 void ImpactsScript::TropBas(bool isProjectile, Vec2 vecPos, int quelArmeStage) {
   const Stages& stages = *Stages::instance;
-  const std::string& bas = stages.GetBasType(SurQuelStage(vecPos.x));
-  const bool petit = isProjectile && stages.GetImpactType(quelArmeStage) == "bullet";
+  const BasType bas = stages.GetBasType(SurQuelStage(vecPos.x));
+  const bool petit = isProjectile && stages.GetImpactType(quelArmeStage) == ImpactType::Bullet;
   std::string_view type;
-  if (bas == "eauSurf")
+  if (bas == BasType::EauSurf)
     type = petit ? "petitPloufEau" : "grosPloufEau";
-  else if (bas == "lave")
+  else if (bas == BasType::Lave)
     type = petit ? "petitPloufLave" : "grosPloufLave";
   else
     return;
   Active(SurQuelScreen(vecPos.x), vecPos, type);
 }
 
-void ImpactsScript::GoEclat(Vec2 vecPos, std::string_view quelArmeStage) {
-  if (eclatsScript) eclatsScript->Active(quelArmeStage, vecPos);
+void ImpactsScript::GoEclat(Vec2 vecPos, EclatsScript::Eclat eclat) {
+  if (eclatsScript) eclatsScript->Active(eclat, vecPos);
 }
 
 void ImpactsScript::Active(int quelScreen, Vec2 vecPos, std::string_view impactTy) {

@@ -25,13 +25,16 @@ constexpr float kPieds = 5.0f;
 constexpr float kAucun = 1000.0f;
 }  // namespace
 
-SolsScript::Pattern SolsScript::PatternOf(int stage) const {
-  const std::string& t = Stages::instance->GetSolType(stage);
-  if (t == "platCollé") return Pattern::PlatColle;
-  if (t == "aléatoireCollé") return Pattern::AleatoireColle;
-  if (t == "basColléSurf" || t == "queBasCollé") return Pattern::BasColleSurf;
-  if (t == "aléatoireSaut") return Pattern::AleatoireSaut;
-  return Pattern::Aucun;
+const SolsScript::Motif& SolsScript::MotifOf(int stage) {
+  // In SolType order; the two surf layouts lay the same strip.
+  static constexpr Motif kMotifs[] = {
+      {&SolsScript::CreationPlatColle, &SolsScript::GestionPlatColle},
+      {&SolsScript::CreationAleatoireColle, &SolsScript::GestionAleatoireColle},
+      {&SolsScript::CreationBasColleSurf, &SolsScript::GestionBasColleSurf},
+      {&SolsScript::CreationAleatoireSaut, &SolsScript::GestionAleatoireSaut},
+      {&SolsScript::CreationBasColleSurf, &SolsScript::GestionBasColleSurf},
+  };
+  return kMotifs[static_cast<std::size_t>(Stages::instance->GetSolType(stage))];
 }
 
 float SolsScript::ColonnePerso() const {
@@ -123,45 +126,13 @@ void SolsScript::SolTropLoin(int quelSol) {
       quelStage, vecPosition[static_cast<std::size_t>(quelSol)]);
 }
 
-void SolsScript::GestionSolsTropLoin(int quelSol) {
-  switch (PatternOf(quelStage)) {
-    case Pattern::PlatColle:
-      GestionPlatColle(quelSol);
-      break;
-    case Pattern::AleatoireColle:
-      GestionAleatoireColle(quelSol);
-      break;
-    case Pattern::BasColleSurf:
-      GestionBasColleSurf(quelSol);
-      break;
-    case Pattern::AleatoireSaut:
-      GestionAleatoireSaut(quelSol);
-      break;
-    case Pattern::Aucun:
-      break;
-  }
-}
+void SolsScript::GestionSolsTropLoin(int quelSol) { (this->*MotifOf(quelStage).gestion)(quelSol); }
 
 void SolsScript::ChargeNextStage(int stage, Vec2 solDeBase) {
   quelStage = stage;
   difficulte = Variables::instance->difficulte;
   oldSolY = kHauteurDepart;
-  switch (PatternOf(quelStage)) {
-    case Pattern::PlatColle:
-      CreationPlatColle(solDeBase);
-      break;
-    case Pattern::AleatoireColle:
-      CreationAleatoireColle(solDeBase);
-      break;
-    case Pattern::BasColleSurf:
-      CreationBasColleSurf(solDeBase);
-      break;
-    case Pattern::AleatoireSaut:
-      CreationAleatoireSaut(solDeBase);
-      break;
-    case Pattern::Aucun:
-      break;
-  }
+  (this->*MotifOf(quelStage).creation)(solDeBase);
   for (std::size_t i = 0; i < sol.size(); ++i) solSpritesScripts[i]->ChangeStage(quelStage, vecPosition[i]);
 }
 
@@ -175,8 +146,7 @@ void SolsScript::CalibreBox(int quelSol) {
 }
 
 void SolsScript::AddEnnemi(int quel, Vec2 vecPos) {
-  const std::string& nom = Stages::instance->GetNom(quelStage);
-  if (nom == "intro" || nom == "continue" || nom.find("boss") != std::string::npos) return;
+  if (Stages::IsOuverture(quelStage) || Stages::instance->IsBoss(quelStage)) return;
   const bool gameOver = GameController::instance && GameController::instance->gameOver;
   if (!gameOver) {
     if (difficulte <= 1 && solsCount % 2 != 0) return;

@@ -30,26 +30,26 @@ TEST_F(StagesTest, TenStagesInIndexOrderWithTheirDifficultyClasses) {
 }
 
 TEST_F(StagesTest, RowsThatStandApartFromTheirNeighbours) {
-  EXPECT_EQ(table().GetAnimType(8), "ailes");
-  EXPECT_EQ(table().GetEnnemiDeplacement(8), "surf");
+  EXPECT_EQ(table().GetAnimType(8), Mouvement::Ailes);
+  EXPECT_EQ(table().GetEnnemiDeplacement(8), Mouvement::Surf);
   EXPECT_EQ(table().GetOmbreTaille(5), (Vec2{0.0f, 2.0f}));
-  EXPECT_EQ(table().GetWeaponCategorie(9), "laser");
-  EXPECT_EQ(table().GetImpactType(9), "laserSquid");
+  EXPECT_EQ(table().GetWeaponCategorie(9), ArmeCategorie::Laser);
+  EXPECT_EQ(table().GetImpactType(9), ImpactType::LaserSquid);
   EXPECT_EQ(table().GetPosWeapon(2), (Vec2{4.0f, -0.5f}));
   EXPECT_EQ(table().GetTailleSol(4), (Vec2{40.0f, 24.0f}));
   EXPECT_EQ(table().GetTailleAnimSol(4), 2);
   EXPECT_TRUE(table().IsSolPeutFlip(6));
   EXPECT_EQ(table().GetTailleAnimProjectile(6), 3);
-  EXPECT_EQ(table().GetBasType(6), "lave");
-  EXPECT_EQ(table().GetSolDeco(9), "solLimiteFront");
+  EXPECT_EQ(table().GetBasType(6), BasType::Lave);
+  EXPECT_EQ(table().GetSolDeco(9), SolDeco::SolLimiteFront);
 }
 
 TEST_F(StagesTest, LayoutNamesKeepTheirAccents) {
   const char* expected[] = {"platCollé",      "platCollé",    "aléatoireCollé", "aléatoireCollé",
                             "aléatoireCollé", "basColléSurf", "aléatoireSaut",  "aléatoireSaut",
                             "queBasCollé",    "aléatoireSaut"};
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(table().GetSolType(i), expected[i]) << i;
-  EXPECT_NE(table().GetSolType(2), "aleatoireColle");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ToString(table().GetSolType(i)), expected[i]) << i;
+  EXPECT_NE(ToString(table().GetSolType(2)), "aleatoireColle");
 }
 
 TEST_F(StagesTest, AnIndexOutsideTheTableThrowsInsteadOfReadingAStrayRow) {
