@@ -27,7 +27,7 @@ class Stages final : public Behaviour {
     ArmeType weaponType = ArmeType::Gun;
     Vec2 posWeapon;
     /// Set where the stage colours its hits otherwise than its weapon does.
-    std::optional<ImpactType> impactType;
+    std::optional<ImpactType> impactType{};
     SolType solType = SolType::PlatColle;
     Vec2 tailleSol;
     SolDeco solDeco = SolDeco::SolNormal;
