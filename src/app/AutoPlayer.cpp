@@ -3,6 +3,7 @@
 #include "character/PersoScript.h"
 #include "core/GameController.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/SolsScript.h"
 #include "panels/ButtonsScript.h"
@@ -46,7 +47,7 @@ bool EnnemiVivant(int ecran, Ici ici) {
   if (!ennemis) return false;
   for (std::size_t i = 0; i < ennemis->ennemis.size(); ++i) {
     const GameObject* corps = ennemis->vivant[i];
-    if (ennemis->ennemis[i]->activeSelf() && corps->activeSelf() && corps->tag == "Ennemi" &&
+    if (ennemis->ennemis[i]->activeSelf() && corps->activeSelf() && corps->tag == Tags::kEnnemi &&
         ennemis->quelScreen[i] == ecran && ici(ennemis->vecPosition[i]))
       return true;
   }
@@ -129,8 +130,8 @@ void AutoPlayer::Classique() {
   for (const SolsScript* sols : ecrans)
     for (std::size_t i = 0; i < sols->sol.size(); ++i) {
       const Vec3& p = sols->vecPosition[i];
-      if (sols->sol[i]->tag == "Sol" && std::fabs(p.y + kDessusSol - y) < 0.5f && p.x - demi <= kColonne &&
-          kColonne <= p.x + demi) {
+      if (sols->sol[i]->tag == Tags::kSol && std::fabs(p.y + kDessusSol - y) < 0.5f &&
+          p.x - demi <= kColonne && kColonne <= p.x + demi) {
         ici = p;
         dessus = true;
       }
@@ -144,7 +145,8 @@ void AutoPlayer::Classique() {
     for (std::size_t i = 0; i < sols->sol.size(); ++i) {
       const Vec3& p = sols->vecPosition[i];
       const float debut = p.x - demi;
-      if (sols->sol[i]->tag == "Sol" && debut >= fin - kJointure && debut < debutSuivant && p.x != ici.x) {
+      if (sols->sol[i]->tag == Tags::kSol && debut >= fin - kJointure && debut < debutSuivant &&
+          p.x != ici.x) {
         debutSuivant = debut;
         ySuivant = p.y;
         suivant = true;
@@ -184,7 +186,7 @@ void AutoPlayer::Surf() {
   for (std::size_t i = 0; ennemis && i < ennemis->ennemis.size(); ++i) {
     const GameObject* corps = ennemis->vivant[i];
     const Vec2 p = ennemis->vecPosition[i];
-    if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != "Ennemi" ||
+    if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != Tags::kEnnemi ||
         ennemis->quelScreen[i] != ecran || p.x < kColonne - 6.0f || p.x - kColonne >= plusPres)
       continue;
     plusPres = p.x - kColonne;

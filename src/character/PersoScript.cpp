@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
@@ -277,7 +278,7 @@ void PersoScript::ChargeStage(int quelScree, int quelSta) {
 void PersoScript::OnTriggerEnter(Trigger2D& other) {
   GameObject* g = other.gameObject();
   const std::string& tag = g->tag;
-  if (tag == "Sol") {
+  if (tag == Tags::kSol) {
     const float y = transform().position().y;
     const float solY = g->transform.position().y;
     if (vec2velocity.y <= 0.0f && solY <= y - kAtterrissage) {
@@ -288,9 +289,9 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
       vecPosition.y = solY + kDessusSol;
       transform().SetPosition(vecPosition);
     }
-  } else if (tag == "ContactSol") {
+  } else if (tag == Tags::kContactSol) {
     if (Controller()) Controller()->AugmentSolsCount();
-  } else if (tag == "Rainbow") {
+  } else if (tag == Tags::kRainbow) {
     int quel = 0;
     const std::string& nom = g->name;
     if (nom.size() > 7 && std::from_chars(nom.data() + 7, nom.data() + nom.size(), quel).ec == std::errc{}) {
@@ -301,7 +302,7 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
 }
 
 void PersoScript::OnTriggerExit(Trigger2D& other) {
-  if (other.gameObject()->tag == "Sol" && vec2velocity.y == 0.0f) RemoveOneContactSol();
+  if (other.gameObject()->tag == Tags::kSol && vec2velocity.y == 0.0f) RemoveOneContactSol();
 }
 
 void PersoScript::RemoveOneContactSol() {

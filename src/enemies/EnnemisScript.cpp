@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "character/PersoScript.h"
 #include "core/GameController.h"
@@ -100,7 +101,7 @@ void EnnemisScript::Active(int quelSta, int quelScree, int quelEnnemi, Vec2 vecP
   quelScreen[q] = quelScree;
   vecPosition[q] = vecPos;
   // Harmless until its own screen is the one shown where it stands.
-  vivant[q]->tag = "PasEnnemi";
+  vivant[q]->tag = Tags::kPasEnnemi;
   ennemiScripts[q]->Active(this, quelEnnemi, quelScree);
   switch (StageDe(quelEnnemi).deplacement) {
     case Deplacement::Classique:
@@ -255,7 +256,7 @@ void EnnemisScript::PersoTouche(int quel, GameObject* perso) {
   GameController* controller = GameController::instance;
   if (!persoScript || !controller) return;
   GameObject* corps = vivant[q];
-  const bool vivantEtDangereux = corps->activeSelf() && corps->tag == "Ennemi";
+  const bool vivantEtDangereux = corps->activeSelf() && corps->tag == Tags::kEnnemi;
   if (!vivantEtDangereux) return;
   const Mouvement anim = Stages::instance->GetAnimType(quelStage[q]);
   const float persoY = perso->transform.position().y;
@@ -281,7 +282,7 @@ bool EnnemisScript::Touchable(int quel) const {
   const GameObject* corps = vivant[q];
   const Variables& v = *Variables::instance;
   // Still entering at the right edge: out of reach.
-  return corps->activeSelf() && corps->tag == "Ennemi" &&
+  return corps->activeSelf() && corps->tag == Tags::kEnnemi &&
          vecPosition[q].x < v.centreEcran + v.largeurEcran * 0.5f - 2.0f;
 }
 
@@ -303,7 +304,7 @@ void EnnemisScript::LancementMort(int quel, MortType mortType) {
   const auto q = static_cast<std::size_t>(quel);
   Variables::instance->AugmenteScore();
   ++killsParType[static_cast<std::size_t>(mortType)];
-  vivant[q]->tag = "PasEnnemi";
+  vivant[q]->tag = Tags::kPasEnnemi;
   vivant[q]->SetActive(false);
   mort[q]->SetActive(true);
   if (ennemiMortScripts[q])
@@ -318,9 +319,9 @@ void EnnemisScript::GestionVisibleOuPas(int quel) {
   const auto q = static_cast<std::size_t>(quel);
   GameObject* corps = vivant[q];
   if (GetSurQuelScreen(vecPosition[q].x) == quelScreen[q]) {
-    if (corps->tag != "Ennemi") corps->tag = "Ennemi";
-  } else if (corps->tag != "PasEnnemi") {
-    corps->tag = "PasEnnemi";
+    if (corps->tag != Tags::kEnnemi) corps->tag = Tags::kEnnemi;
+  } else if (corps->tag != Tags::kPasEnnemi) {
+    corps->tag = Tags::kPasEnnemi;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "core/ObjectPooler.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/SolContactScript.h"
@@ -71,7 +72,7 @@ void SolsScript::Creation(int quelScree) {
     sol[i] = g;
     g->SetParent(gameObject());
     g->SetLayer(layer);
-    g->tag = "PasSol";
+    g->tag = Tags::kPasSol;
     g->GetComponent<SolContactScript>()->Active(gestionBloodScript);
     g->SetActive(true);
     Place(static_cast<int>(i), static_cast<float>(posXreference + ouX[i]), kHauteurDepart);
@@ -115,10 +116,10 @@ void SolsScript::SetContact(int quelSol, bool on) {
 
 void SolsScript::SolTropLoin(int quelSol) {
   if (actif) {
-    SetTag(quelSol, "Sol");
+    SetTag(quelSol, Tags::kSol);
     if (GameStarted()) SetContact(quelSol, true);
   } else {
-    SetTag(quelSol, "PasSol");
+    SetTag(quelSol, Tags::kPasSol);
     SetContact(quelSol, false);
   }
   GestionSolsTropLoin(quelSol);
@@ -164,10 +165,10 @@ void SolsScript::Activation() {
     const float px = vecPosition[i].x;
     const int q = static_cast<int>(i);
     if (px < c - kPieds || px > c + kPieds) {
-      SetTag(q, "Sol");
+      SetTag(q, Tags::kSol);
       if (started) SetContact(q, true);
     } else if (!started) {
-      SetTag(q, "Sol");
+      SetTag(q, Tags::kSol);
       SetContact(q, false);
     }
   }
@@ -179,7 +180,7 @@ void SolsScript::Desactivation() {
   for (std::size_t i = 0; i < sol.size(); ++i) {
     const float px = vecPosition[i].x;
     if (px >= c - kPieds && px <= c + kPieds) continue;
-    SetTag(static_cast<int>(i), "PasSol");
+    SetTag(static_cast<int>(i), Tags::kPasSol);
     SetContact(static_cast<int>(i), false);
   }
   actif = false;
@@ -193,7 +194,7 @@ bool SolsScript::DesactiveAncienSolPourSurf() {
     if (p.x <= c - kPieds || p.x >= c + kPieds || p.y <= -16.0f) continue;
     // The character loses this ground under its feet; whether it falls is its own decision.
     if (persoScript && persoScript->combienContactsSols > 0) persoScript->RemoveOneContactSol();
-    SetTag(static_cast<int>(i), "PasSol");
+    SetTag(static_cast<int>(i), Tags::kPasSol);
     libere = true;
   }
   return libere;
@@ -202,7 +203,8 @@ bool SolsScript::DesactiveAncienSolPourSurf() {
 void SolsScript::ActivationSolPourSurf() {
   const float c = ColonnePerso();
   for (std::size_t i = 0; i < sol.size(); ++i)
-    if (vecPosition[i].x > c - kPieds && vecPosition[i].x < c + kPieds) SetTag(static_cast<int>(i), "Sol");
+    if (vecPosition[i].x > c - kPieds && vecPosition[i].x < c + kPieds)
+      SetTag(static_cast<int>(i), Tags::kSol);
 }
 
 void SolsScript::RendVisible() {

@@ -7,6 +7,7 @@
 #include "core/ObjectPooler.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "effects/EclatsScript.h"
 #include "effects/GestionBloodScript.h"
@@ -126,7 +127,7 @@ constexpr int kOrdreRainbow = 200;
 PersoScript* BuildPerso() {
   const Engine& engine = Engine::Get();
   GameObject* perso = GameObject::Create("Perso");
-  perso->tag = "Perso";
+  perso->tag = Tags::kPerso;
   perso->AddComponent<Body2D>(Body2D::Type::Dynamic);
   // From the feet, 5 below the reference point, to the top of the head.
   perso->AddComponent<BoxTrigger>(Vec2{3.0f, 10.5f})->SetOffset({0.0f, 0.25f});
@@ -163,7 +164,7 @@ RainbowsScript* BuildRainbows(GestionScreensScript& gestion) {
   root->SetLayer("ScreenAll");
   for (int r = 0; r < RainbowsScript::combienRainbows; ++r) {
     GameObject* rainbow = GameObject::Create("Rainbow" + std::to_string(r), root);
-    rainbow->tag = "Rainbow";
+    rainbow->tag = Tags::kRainbow;
     rainbow->SetLayer("ScreenAll");
     // A thin line at the boundary: the character crosses it where the two stages meet.
     rainbow->AddComponent<BoxTrigger>(Vec2{1.0f, 200.0f});
@@ -283,12 +284,12 @@ void BuildGameScene() {
   GameObject* speciales = GameObject::Create("ArmesSpeciales", weapon);
   // The enemies take a blast's object name as its death type.
   GameObject* pompe = GameObject::Create("pompe", speciales);
-  pompe->tag = "Boom";
+  pompe->tag = Tags::kBoom;
   pompe->AddComponent<PolygonTrigger>();
   AddScreenSprites(*pompe, "Pompe");
   pompe->AddComponent<PompeScript>();
   GameObject* laser = GameObject::Create("laser", speciales);
-  laser->tag = "Boom";
+  laser->tag = Tags::kBoom;
   laser->AddComponent<PolygonTrigger>();
   AddScreenSprites(*laser, "Laser");
   auto* laserScript = laser->AddComponent<LaserScript>();
