@@ -99,7 +99,7 @@ void ProjectilesScript::ActiveBoss(int quelSta, Vec2 vecPos) {
   Lance(quel, quelSta);
   boss[q] = true;
   // No stage of the table is a boss: the big bullet and its art wait for one.
-  if (Stages::instance->GetNom(quelSta) == "boss0") {
+  if (Stages::instance->IsBoss(quelSta)) {
     rb2d[q]->SetType(Body2D::Type::Kinematic);
     bc2d[q]->SetEnabled(true);
     bc2d[q]->SetSize({3.0f, 3.0f});
