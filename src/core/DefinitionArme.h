@@ -78,6 +78,8 @@ inline constexpr std::array<DefinitionArme, 6> kDefinitionsArmes = {{
      .mortProjectile = MortType::Laser},
 }};
 
+static_assert(kDefinitionsArmes.size() == NomsDe<ArmeType>::noms.size(), "one definition per weapon type");
+
 constexpr const DefinitionArme& DefinitionDe(ArmeType type) {
   return kDefinitionsArmes[static_cast<std::size_t>(type)];
 }

@@ -5,8 +5,6 @@
 #include "platform/MathUtil.h"
 
 #include <array>
-#include <string>
-#include <string_view>
 #include <vector>
 
 class Body2D;

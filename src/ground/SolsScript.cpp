@@ -35,6 +35,7 @@ const SolsScript::Motif& SolsScript::MotifOf(int stage) {
       {&SolsScript::CreationAleatoireSaut, &SolsScript::GestionAleatoireSaut},
       {&SolsScript::CreationBasColleSurf, &SolsScript::GestionBasColleSurf},
   };
+  static_assert(std::size(kMotifs) == NomsDe<SolType>::noms.size(), "one pattern per layout");
   return kMotifs[static_cast<std::size_t>(Stages::instance->GetSolType(stage))];
 }
 

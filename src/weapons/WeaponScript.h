@@ -6,7 +6,6 @@
 #include "platform/MathUtil.h"
 
 #include <array>
-#include <string>
 #include <vector>
 
 class GameObject;
