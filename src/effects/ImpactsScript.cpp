@@ -23,18 +23,20 @@ struct Anime {
   std::string_view famille;
   int images;
   float temps;
+  // The flashes hold their first frame briefly and the rest longer; the squid's beam flickers evenly.
+  float tempsSuite;
   Vec2 decalage;
   Color teinte;
 };
 constexpr Anime kAnimations[] = {
-    {"fumee", "fumee", 5, 0.05f, {0.0f, -1.0f}, kBlanc},
-    {"bullet", "bullet", 2, 0.015f, {}, kBlanc},
-    {"laser", "laser", 2, 0.015f, {}, kBlanc},
-    {"laserSquid", "laserSquid", 2, 0.015f, {}, kBlanc},
-    {"grosPloufEau", "grosPlouf", 7, 0.05f, kDecalagePlouf, kEau},
-    {"grosPloufLave", "grosPlouf", 7, 0.05f, kDecalagePlouf, kLave},
-    {"petitPloufEau", "petitPlouf", 4, 0.05f, kDecalagePlouf, kEau},
-    {"petitPloufLave", "petitPlouf", 4, 0.05f, kDecalagePlouf, kLave},
+    {"fumee", "fumee", 5, 0.05f, 0.05f, {0.0f, -1.0f}, kBlanc},
+    {"bullet", "bullet", 2, 0.015f, 0.035f, {}, kBlanc},
+    {"laser", "laser", 2, 0.015f, 0.035f, {}, kBlanc},
+    {"laserSquid", "laserSquid", 2, 0.015f, 0.015f, {}, kBlanc},
+    {"grosPloufEau", "grosPlouf", 7, 0.05f, 0.05f, kDecalagePlouf, kEau},
+    {"grosPloufLave", "grosPlouf", 7, 0.05f, 0.05f, kDecalagePlouf, kLave},
+    {"petitPloufEau", "petitPlouf", 4, 0.05f, 0.05f, kDecalagePlouf, kEau},
+    {"petitPloufLave", "petitPlouf", 4, 0.05f, 0.05f, kDecalagePlouf, kLave},
 };
 // Families and their frame counts as the impact sheet holds them.
 constexpr std::pair<std::string_view, int> kFamilles[] = {{"bullet", 2}, {"laser", 2},     {"laserSquid", 2},
@@ -132,6 +134,7 @@ void ImpactsScript::Active(int quelScreen, Vec2 vecPos, std::string_view impactT
   tempsPasseeAnim[q] = Engine::Get().time.realtime;
   tailleAnim[q] = anim->images;
   tempsAnim[q] = anim->temps;
+  tempsSuite_[q] = anim->tempsSuite;
   vecCorrectionPosition[q] = anim->decalage;
   color[q] = anim->teinte;
   impacts[q]->transform.SetPosition(
@@ -168,9 +171,7 @@ void ImpactsScript::Animation(int quel) {
   // Frame times are scaled seconds: slowed after the game over, frozen while paused.
   if (time.timeScale <= 0.0f || time.realtime - tempsPasseeAnim[q] < tempsAnim[q] / time.timeScale) return;
   tempsPasseeAnim[q] = time.realtime;
-  // The flash holds its first frame briefly and its second longer; the squid's beam flickers evenly.
-  if (impactType[q] == "bullet" || (impactType[q] == "laser" && tempsAnim[q] == 0.015f))
-    tempsAnim[q] = 0.035f;
+  tempsAnim[q] = tempsSuite_[q];
   if (++quelleImageJoue[q] >= tailleAnim[q]) {
     Desactive(quel);
     return;

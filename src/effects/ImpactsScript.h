@@ -59,4 +59,5 @@ class ImpactsScript final : public Behaviour {
     std::vector<const Sprite*> images;
   };
   std::vector<Famille> familles_;
+  std::array<float, combienImpacts> tempsSuite_{};
 };

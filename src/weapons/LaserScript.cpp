@@ -60,6 +60,7 @@ void LaserScript::Boom(int quelSta, int quelScree) {
     ouLaserPhy = {4.5f, -0.5f};
     ouLaserSprite = ouLaserPhy;
     hauteurLaser = 3.0f;
+    // The beam takes the colour of the sparks its hits throw.
     const Color teinte = table.GetImpactType(quelSta) == ImpactType::LaserSquid ? colorSquid : kJaune;
     for (SpriteRenderer* s : sr) {
       s->color = teinte;
