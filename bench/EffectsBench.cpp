@@ -32,7 +32,7 @@ int Shown(const GestionBloodScript& blood) {
 void Feed(int frame, bool bleed) {
   if (frame % 3 != 0) return;
   const float x = -20.0f + static_cast<float>(frame % 60);
-  if (bleed) GestionBloodScript::instance->Active({x, 30.0f}, 0, kStageCollines, 100, "laser");
+  if (bleed) GestionBloodScript::instance->Active({x, 30.0f}, 0, kStageCollines, 100, MortType::Laser);
   ImpactsScript::instance->ToucheDur({x, -5.0f}, kStageVille);
 }
 

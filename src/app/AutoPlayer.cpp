@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "core/Monde.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/SolsScript.h"
@@ -50,7 +51,7 @@ bool EnnemiVivant(int ecran, Ici ici) {
   if (!ennemis) return false;
   for (std::size_t i = 0; i < ennemis->ennemis.size(); ++i) {
     const GameObject* corps = ennemis->vivant[i];
-    if (ennemis->ennemis[i]->activeSelf() && corps->activeSelf() && corps->tag == "Ennemi" &&
+    if (ennemis->ennemis[i]->activeSelf() && corps->activeSelf() && corps->tag == Tags::kEnnemi &&
         ennemis->quelScreen[i] == ecran && ici(ennemis->vecPosition[i]))
       return true;
   }
@@ -94,13 +95,17 @@ void AutoPlayer::BeforeFrame() {
     return;
   }
   Tire();
-  const std::string& mode = Stages::instance->GetAnimType(perso->quelStage);
-  if (mode == "classique")
-    Classique();
-  else if (mode == "surf")
-    Surf();
-  else if (mode == "ailes")
-    Ailes();
+  switch (Stages::instance->GetAnimType(perso->quelStage)) {
+    case Mouvement::Classique:
+      Classique();
+      break;
+    case Mouvement::Surf:
+      Surf();
+      break;
+    case Mouvement::Ailes:
+      Ailes();
+      break;
+  }
 }
 
 void AutoPlayer::Classique() {
@@ -129,8 +134,8 @@ void AutoPlayer::Classique() {
   for (const SolsScript* sols : ecrans)
     for (std::size_t i = 0; i < sols->sol.size(); ++i) {
       const Vec3& p = sols->vecPosition[i];
-      if (sols->sol[i]->tag == "Sol" && std::fabs(p.y + kDessusSol - y) < 0.5f && p.x - demi <= kColonne &&
-          kColonne <= p.x + demi) {
+      if (sols->sol[i]->tag == Tags::kSol && std::fabs(p.y + kDessusSol - y) < 0.5f &&
+          p.x - demi <= kColonne && kColonne <= p.x + demi) {
         ici = p;
         dessus = true;
       }
@@ -144,7 +149,8 @@ void AutoPlayer::Classique() {
     for (std::size_t i = 0; i < sols->sol.size(); ++i) {
       const Vec3& p = sols->vecPosition[i];
       const float debut = p.x - demi;
-      if (sols->sol[i]->tag == "Sol" && debut >= fin - kJointure && debut < debutSuivant && p.x != ici.x) {
+      if (sols->sol[i]->tag == Tags::kSol && debut >= fin - kJointure && debut < debutSuivant &&
+          p.x != ici.x) {
         debutSuivant = debut;
         ySuivant = p.y;
         suivant = true;
@@ -184,7 +190,7 @@ void AutoPlayer::Surf() {
   for (std::size_t i = 0; ennemis && i < ennemis->ennemis.size(); ++i) {
     const GameObject* corps = ennemis->vivant[i];
     const Vec2 p = ennemis->vecPosition[i];
-    if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != "Ennemi" ||
+    if (!ennemis->ennemis[i]->activeSelf() || !corps->activeSelf() || corps->tag != Tags::kEnnemi ||
         ennemis->quelScreen[i] != ecran || p.x < kColonne - 6.0f || p.x - kColonne >= plusPres)
       continue;
     plusPres = p.x - kColonne;
@@ -217,11 +223,11 @@ void AutoPlayer::Tire() {
   const PersoScript& perso = *Perso();
   const int ecran = GestionScreensScript::instance->quelsSols;
   const float y = perso.GetPosition().y;
-  const std::string& type = Stages::instance->GetWeaponType(weapon->quelStageJoue);
+  const DefinitionArme& arme = Stages::instance->GetArme(weapon->quelStageJoue);
   // The blast reaches about 40 units ahead and 8 up or down; shots fly on to the right edge,
   // bones in an arc that rises then falls through the heights below.
-  const bool pompe = type == "pompe";
-  const bool os = type == "os";
+  const bool pompe = arme.categorie == ArmeCategorie::Pompe;
+  const bool os = arme.projectile == ProjectileGenre::Os;
   const float portee = pompe ? 40.0f : 105.0f;
   const float haut = pompe ? 8.0f : (os ? 6.0f : 4.5f);
   const float bas = pompe ? -8.0f : (os ? -20.0f : -4.5f);
@@ -231,7 +237,7 @@ void AutoPlayer::Tire() {
   });
   // Continuous weapons are held while a target is in line; the others are tapped, and the
   // weapon's own interval paces the shots.
-  if (type == "mitrailleuse" || type == "laser")
+  if (arme.tir != DefinitionArme::Tir::AuCoup)
     AppuieFeu(cible);
   else
     AppuieFeu(cible && !feuTenu_);

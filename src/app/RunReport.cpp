@@ -94,7 +94,7 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     // By death type; a run that killed nothing has an empty tally.
     nlohmann::ordered_json kills = nlohmann::ordered_json::object();
     for (std::size_t t = 0; t < r.kills.size(); ++t)
-      if (r.kills[t] > 0) kills[std::string(EnnemisScript::typesMort[t])] = r.kills[t];
+      if (r.kills[t] > 0) kills[std::string(ToString(static_cast<MortType>(t)))] = r.kills[t];
     run["kills"] = std::move(kills);
     run["end"] = {{"cause", r.cause}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
     runs.push_back(std::move(run));

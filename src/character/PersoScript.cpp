@@ -6,6 +6,7 @@
 #include "core/Monde.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
@@ -91,10 +92,14 @@ PersoScript::Mode PersoScript::ModeDe(int stage) const {
 }
 
 PersoScript::Mode PersoScript::ModeDuTableau(int stage) {
-  const std::string& t = Stages::instance->GetAnimType(stage);
-  if (t == "classique") return Mode::Classique;
-  if (t == "surf") return Mode::Surf;
-  if (t == "ailes") return Mode::Ailes;
+  switch (Stages::instance->GetAnimType(stage)) {
+    case Mouvement::Classique:
+      return Mode::Classique;
+    case Mouvement::Surf:
+      return Mode::Surf;
+    case Mouvement::Ailes:
+      return Mode::Ailes;
+  }
   return Mode::Autre;
 }
 
@@ -266,7 +271,7 @@ void PersoScript::ChargeStage(int quelScree, int quelSta) {
 void PersoScript::OnTriggerEnter(Trigger2D& other) {
   GameObject* g = other.gameObject();
   const std::string& tag = g->tag;
-  if (tag == "Sol") {
+  if (tag == Tags::kSol) {
     const float y = transform().position().y;
     const float solY = g->transform.position().y;
     if (vec2velocity.y <= 0.0f && solY <= y - kAtterrissage) {
@@ -277,9 +282,9 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
       vecPosition.y = solY + kDessusSol;
       transform().SetPosition(vecPosition);
     }
-  } else if (tag == "ContactSol") {
+  } else if (tag == Tags::kContactSol) {
     if (Controller()) Controller()->AugmentSolsCount();
-  } else if (tag == "Rainbow") {
+  } else if (tag == Tags::kRainbow) {
     if (const auto* rainbow = g->GetComponent<RainbowScript>(); rainbow && Controller())
       Controller()->ChangePlayableStage(rainbow->quelRainbow);
   }
@@ -287,7 +292,7 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
 }
 
 void PersoScript::OnTriggerExit(Trigger2D& other) {
-  if (other.gameObject()->tag == "Sol" && vec2velocity.y == 0.0f) RemoveOneContactSol();
+  if (other.gameObject()->tag == Tags::kSol && vec2velocity.y == 0.0f) RemoveOneContactSol();
 }
 
 void PersoScript::RemoveOneContactSol() {

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPremierStageJouable = 2;
 constexpr int kScoreMax = 999999;
 constexpr int kScoreRate = 50;
 constexpr float kRainbowSpeedDepart = 1.5f;
@@ -55,8 +54,8 @@ void Variables::CalculeEcran(int largeurPixels, int hauteurPixels) {
 
 void Variables::ChargeStages() {
   const int combien = Stages::instance->GetCombien();
-  stages.reserve(static_cast<std::size_t>(std::max(combien - kPremierStageJouable, 0)));
-  for (int i = kPremierStageJouable; i < combien; ++i) stages.push_back(i);
+  stages.reserve(static_cast<std::size_t>(std::max(combien - Stages::kPremierJouable, 0)));
+  for (int i = Stages::kPremierJouable; i < combien; ++i) stages.push_back(i);
   // A refill during play then reuses this room instead of allocating.
   stagesDispos.reserve(stages.size());
 }

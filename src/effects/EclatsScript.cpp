@@ -44,7 +44,7 @@ void EclatsScript::OnStart() {
   for (GameObject* g : eclats) g->SetActive(false);
 }
 
-void EclatsScript::Active(std::string_view type, Vec2 vecPosition) {
+void EclatsScript::Active(Eclat type, Vec2 vecPosition) {
   const auto q = static_cast<std::size_t>(quelEclat);
   if (eclats[q]->activeSelf()) return;
   GameObject* g = eclats[q];
@@ -56,7 +56,7 @@ void EclatsScript::Active(std::string_view type, Vec2 vecPosition) {
   sr[q]->SetSortingLayer(layer);
 
   Random& r = Engine::Get().random;
-  if (type == "laser" || type == "laserSquid") {
+  if (type == Eclat::Laser || type == Eclat::LaserSquid) {
     GereLayerOrder(quelEclat, vecPosition);
     const float vy =
         r.Range(0, 2) == 0 ? static_cast<float>(r.Range(-80, -49)) : static_cast<float>(r.Range(50, 81));
@@ -64,9 +64,9 @@ void EclatsScript::Active(std::string_view type, Vec2 vecPosition) {
     if (r.Range(0, 2) == 0)
       color[q] = kBlanc;
     else
-      color[q] = type == "laser" ? kJauneLaser : kJauneSquid;
+      color[q] = type == Eclat::Laser ? kJauneLaser : kJauneSquid;
     timeFin[q] = r.Range(6, 9);
-  } else if (type == "bouleFeu") {
+  } else if (type == Eclat::Feu) {
     GereLayerOrder(quelEclat, vecPosition);
     vecVelocity[q] = {20.0f, 0.0f};
     color[q] = Color{1.0f, r.Range(0, 2) == 0 ? 0.5f : 1.0f, 0.0f, 1.0f};

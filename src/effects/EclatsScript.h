@@ -4,7 +4,6 @@
 #include "platform/MathUtil.h"
 
 #include <array>
-#include <string_view>
 
 class Body2D;
 class GameObject;
@@ -15,6 +14,8 @@ class SpriteRenderer;
 class EclatsScript final : public Behaviour {
  public:
   static constexpr int combienEclats = 20;
+  /// How a shard flies and what colour it takes: the two beams' sparks, a fireball's, or plain.
+  enum class Eclat : unsigned char { Blanc, Laser, LaserSquid, Feu };
 
   static inline EclatsScript* instance = nullptr;
   int quelEclat = 0;
@@ -32,6 +33,6 @@ class EclatsScript final : public Behaviour {
   void OnPhysics() override;
 
   /// One shard; dropped when the ring's next slot is still alive.
-  void Active(std::string_view type, Vec2 vecPosition);
+  void Active(Eclat type, Vec2 vecPosition);
   void GereLayerOrder(int quel, Vec2 vecPosition);
 };

@@ -27,8 +27,8 @@ void EnnemiMortScript::OnCreate() {
   images_.assign(static_cast<std::size_t>(stages.GetCombien()), {});
   for (int st = 0; st < stages.GetCombien(); ++st) {
     // The opening stages have no enemies, and so no pieces in the sheet.
+    if (Stages::IsOuverture(st)) continue;
     const std::string& nom = stages.GetNom(st);
-    if (nom == "intro" || nom == "continue") continue;
     for (int i = 0; i < combienPieces; ++i)
       images_[static_cast<std::size_t>(st)][static_cast<std::size_t>(i)] =
           &catalogue.GetSpriteEnnemi(nom + kSuffixes[i]);
@@ -37,7 +37,7 @@ void EnnemiMortScript::OnCreate() {
 }
 
 void EnnemiMortScript::Active(EnnemisScript* ennemisScri, int quelEnn, int quelSta, Vec2 vecPos, Vec3 quat,
-                              std::string_view mortTy) {
+                              MortType mortTy) {
   ennemisScript = ennemisScri;
   quelEnnemi = quelEnn;
   quelStage = quelSta;
@@ -52,17 +52,15 @@ void EnnemiMortScript::Active(EnnemisScript* ennemisScri, int quelEnn, int quelS
     sr[i]->SetSortingLayer(layer);
   }
   const Stages& stages = *Stages::instance;
-  const std::string& anim = stages.GetAnimType(quelStage);
-  if (anim == "classique")
-    MiseEnPlaceClassique(vecPos);
-  else if (anim == "surf")
+  // Winged enemies fall apart as walking ones do.
+  if (stages.GetAnimType(quelStage) == Mouvement::Surf)
     MiseEnPlaceSurf(vecPos);
-  else if (stages.GetNom(quelStage) == "woods")
+  else
     MiseEnPlaceClassique(vecPos);
 }
 
 void EnnemiMortScript::MiseEnPlaceClassique(Vec2 vecPos) {
-  const float* dy = mortType == "PersoEcrase" ? kDyEcrase : kDyDebout;
+  const float* dy = mortType == MortType::PersoEcrase ? kDyEcrase : kDyDebout;
   for (int i = 0; i < combienPieces; ++i) {
     const auto s = static_cast<std::size_t>(i);
     morceaux[s]->SetActive(true);
@@ -97,21 +95,21 @@ void EnnemiMortScript::Velocity(int quel) {
   const auto s = static_cast<std::size_t>(quel);
   morceaux[s]->transform.localEuler = Vec3{};
   Random& r = Engine::Get().random;
-  if (mortType == "projectile") {
+  if (mortType == MortType::Projectile) {
     constexpr float kVy[combienPieces] = {28.0f, 14.0f, 7.0f};
     vecTemp = {-34.0f, kVy[quel]};
-  } else if (mortType == "bullet") {
+  } else if (mortType == MortType::Bullet) {
     vecTemp.x = r.Range(-46.0f, 23.0f);
     vecTemp.y = r.Range(46.0f, 92.01f);
-  } else if (mortType == "pompe") {
+  } else if (mortType == MortType::Pompe) {
     // The shotgun blows the pieces forward, the head highest.
     constexpr float kVyMin[combienPieces] = {70.0f, 55.0f, 40.0f};
     vecTemp.x = r.Range(60.0f, 120.0f);
     vecTemp.y = r.Range(kVyMin[quel], kVyMin[quel] + 30.0f);
-  } else if (mortType == "laser") {
+  } else if (mortType == MortType::Laser) {
     vecTemp.x = r.Range(-92.0f, 0.01f);
     vecTemp.y = r.Range(46.0f, 118.01f);
-  } else if (mortType == "PersoEcrase") {
+  } else if (mortType == MortType::PersoEcrase) {
     constexpr Vec2 kEcrase[combienPieces] = {{-39.0f, -7.0f}, {-41.0f, 0.0f}, {-43.0f, -7.0f}};
     vecTemp = kEcrase[quel];
   }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/StageKinds.h"
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
 #include <array>
-#include <string>
-#include <string_view>
 #include <vector>
 
 class Body2D;
@@ -32,13 +31,12 @@ class EnnemiMortScript final : public Behaviour {
   Vec2 vecTemp;
   /// Euler angles as the squad keeps them: y is 180 facing left.
   Vec3 rotationRecord;
-  std::string mortType;
+  MortType mortType = MortType::Autre;
 
   /// Hides the death object, so it must be alive when the enemy copy is first shown.
   void OnCreate() override;
 
-  void Active(EnnemisScript* ennemisScri, int quelEnn, int quelSta, Vec2 vecPos, Vec3 quat,
-              std::string_view mortTy);
+  void Active(EnnemisScript* ennemisScri, int quelEnn, int quelSta, Vec2 vecPos, Vec3 quat, MortType mortTy);
   void MiseEnPlaceClassique(Vec2 vecPos);
   void MiseEnPlaceSurf(Vec2 vecPos);
   void Velocity(int quel);

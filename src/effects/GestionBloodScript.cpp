@@ -62,24 +62,34 @@ void GestionBloodScript::OnStart() {
   for (GameObject* g : bloods) g->SetActive(false);
 }
 
-GestionBloodScript::Mort GestionBloodScript::MortDe(std::string_view mortType) {
-  if (mortType == "projectile") return Mort::Projectile;
-  // A boss bleeds like a bullet kill.
-  if (mortType == "bullet" || mortType == "boss") return Mort::Bullet;
-  if (mortType == "pompe") return Mort::Pompe;
-  if (mortType == "laser") return Mort::Laser;
-  if (mortType == "PersoEcrase") return Mort::PersoEcrase;
+GestionBloodScript::Mort GestionBloodScript::MortDe(MortType mortType) {
+  switch (mortType) {
+    case MortType::Projectile:
+      return Mort::Projectile;
+    // A boss bleeds like a bullet kill.
+    case MortType::Bullet:
+    case MortType::Boss:
+      return Mort::Bullet;
+    case MortType::Pompe:
+      return Mort::Pompe;
+    case MortType::Laser:
+      return Mort::Laser;
+    case MortType::PersoEcrase:
+      return Mort::PersoEcrase;
+    case MortType::Autre:
+      break;
+  }
   return Mort::Autre;
 }
 
 void GestionBloodScript::Active(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder,
-                                std::string_view mortType) {
+                                MortType mortType) {
   combienFoisBlood = 0;
   StartRoutine(BloodDifferer(vecPos, quelScree, quelSta, sortingOrder, MortDe(mortType)));
 }
 
 void GestionBloodScript::ActivePersoMort(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder,
-                                         std::string_view mortType, Vec2 vecVel) {
+                                         MortType mortType, Vec2 vecVel) {
   vecVelocityPersoMort = vecVel;
   Active(vecPos, quelScree, quelSta, sortingOrder, mortType);
 }
@@ -96,7 +106,7 @@ Routine GestionBloodScript::BloodDifferer(Vec2 vecPos, int quelScree, int quelSt
 
 void GestionBloodScript::EnvoiBlood(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, Mort mort) {
   Random& r = Engine::Get().random;
-  const bool surf = Stages::instance->GetAnimType(quelSta) == "surf";
+  const bool surf = Stages::instance->GetAnimType(quelSta) == Mouvement::Surf;
   for (int k = 0; k < kGouttesParVollee; ++k) {
     const int quel = quelBlood;
     const auto q = static_cast<std::size_t>(quel);
@@ -197,7 +207,7 @@ void GestionBloodScript::ToucheSol(const GameObject* blood, const GameObject* so
   const GameController* controller = GameController::instance;
   const int stageIci = controller ? controller->GetSurQuelStage(p.x) : 0;
   const int screenIci = controller ? controller->GetSurQuelScreen(p.x) : 0;
-  if (Stages::instance->GetAnimType(stageIci) == "surf" || SurScreenAll(quiToucheSol) ||
+  if (Stages::instance->GetAnimType(stageIci) == Mouvement::Surf || SurScreenAll(quiToucheSol) ||
       screenIci != quelScreen[q])
     return;
   if (!gestionScreensScript) return;

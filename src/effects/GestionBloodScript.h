@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/StageKinds.h"
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 class Body2D;
 class GameObject;
@@ -42,9 +42,9 @@ class GestionBloodScript final : public Behaviour {
   void OnFrame() override;
 
   /// A kill's burst: resets the shared volley count and starts a new burst.
-  void Active(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, std::string_view mortType);
+  void Active(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, MortType mortType);
   /// The character's own death: its velocity carries every drop of the burst.
-  void ActivePersoMort(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, std::string_view mortType,
+  void ActivePersoMort(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, MortType mortType,
                        Vec2 vecVel);
   /// A drop entered a platform's box: it sticks when it lands on the top of a platform of its
   /// own world screen, away from the ends.
@@ -53,7 +53,7 @@ class GestionBloodScript final : public Behaviour {
 
  private:
   enum class Mort : std::uint8_t { Autre, Projectile, Bullet, Pompe, Laser, PersoEcrase };
-  static Mort MortDe(std::string_view mortType);
+  static Mort MortDe(MortType mortType);
 
   Routine BloodDifferer(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, Mort mort);
   void EnvoiBlood(Vec2 vecPos, int quelScree, int quelSta, int sortingOrder, Mort mort);

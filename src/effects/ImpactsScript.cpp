@@ -24,18 +24,20 @@ struct Anime {
   std::string_view famille;
   int images;
   float temps;
+  // The flashes hold their first frame briefly and the rest longer; the squid's beam flickers evenly.
+  float tempsSuite;
   Vec2 decalage;
   Color teinte;
 };
 constexpr Anime kAnimations[] = {
-    {"fumee", "fumee", 5, 0.05f, {0.0f, -1.0f}, kBlanc},
-    {"bullet", "bullet", 2, 0.015f, {}, kBlanc},
-    {"laser", "laser", 2, 0.015f, {}, kBlanc},
-    {"laserSquid", "laserSquid", 2, 0.015f, {}, kBlanc},
-    {"grosPloufEau", "grosPlouf", 7, 0.05f, kDecalagePlouf, kEau},
-    {"grosPloufLave", "grosPlouf", 7, 0.05f, kDecalagePlouf, kLave},
-    {"petitPloufEau", "petitPlouf", 4, 0.05f, kDecalagePlouf, kEau},
-    {"petitPloufLave", "petitPlouf", 4, 0.05f, kDecalagePlouf, kLave},
+    {"fumee", "fumee", 5, 0.05f, 0.05f, {0.0f, -1.0f}, kBlanc},
+    {"bullet", "bullet", 2, 0.015f, 0.035f, {}, kBlanc},
+    {"laser", "laser", 2, 0.015f, 0.035f, {}, kBlanc},
+    {"laserSquid", "laserSquid", 2, 0.015f, 0.015f, {}, kBlanc},
+    {"grosPloufEau", "grosPlouf", 7, 0.05f, 0.05f, kDecalagePlouf, kEau},
+    {"grosPloufLave", "grosPlouf", 7, 0.05f, 0.05f, kDecalagePlouf, kLave},
+    {"petitPloufEau", "petitPlouf", 4, 0.05f, 0.05f, kDecalagePlouf, kEau},
+    {"petitPloufLave", "petitPlouf", 4, 0.05f, 0.05f, kDecalagePlouf, kLave},
 };
 // Families and their frame counts as the impact sheet holds them.
 constexpr std::pair<std::string_view, int> kFamilles[] = {{"bullet", 2}, {"laser", 2},     {"laserSquid", 2},
@@ -86,34 +88,37 @@ void ImpactsScript::OnStart() {
 
 void ImpactsScript::ToucheDur(Vec2 vecPos, int quelArmeStage) {
   const Stages& stages = *Stages::instance;
-  const std::string& armeImpact = stages.GetImpactType(quelArmeStage);
-  std::string_view type = armeImpact;
-  if (stages.GetSolType(SurQuelStage(vecPos.x)) == "basColléSurf") {
+  const ImpactType armeImpact = stages.GetImpactType(quelArmeStage);
+  std::string_view type = ToString(armeImpact);
+  if (stages.GetSolType(SurQuelStage(vecPos.x)) == SolType::BasColleSurf) {
     // Those platforms stand in water: every hard hit splashes.
-    type = armeImpact == "bullet" ? "petitPloufEau" : "grosPloufEau";
-  } else if (armeImpact == "laser" || armeImpact == "laserSquid") {
+    type = armeImpact == ImpactType::Bullet ? "petitPloufEau" : "grosPloufEau";
+  } else if (armeImpact == ImpactType::Laser || armeImpact == ImpactType::LaserSquid) {
     vecPos.y = vecPos.y - 1.5f + Engine::Get().random.Range(0.0f, 30.0f) / 10.0f;
-    if (eclatsScript) eclatsScript->Active(armeImpact, vecPos);
+    if (eclatsScript)
+      eclatsScript->Active(
+          armeImpact == ImpactType::Laser ? EclatsScript::Eclat::Laser : EclatsScript::Eclat::LaserSquid,
+          vecPos);
   }
   Active(SurQuelScreen(vecPos.x), vecPos, type);
 }
 
 void ImpactsScript::TropBas(bool isProjectile, Vec2 vecPos, int quelArmeStage) {
   const Stages& stages = *Stages::instance;
-  const std::string& bas = stages.GetBasType(SurQuelStage(vecPos.x));
-  const bool petit = isProjectile && stages.GetImpactType(quelArmeStage) == "bullet";
+  const BasType bas = stages.GetBasType(SurQuelStage(vecPos.x));
+  const bool petit = isProjectile && stages.GetImpactType(quelArmeStage) == ImpactType::Bullet;
   std::string_view type;
-  if (bas == "eauSurf")
+  if (bas == BasType::EauSurf)
     type = petit ? "petitPloufEau" : "grosPloufEau";
-  else if (bas == "lave")
+  else if (bas == BasType::Lave)
     type = petit ? "petitPloufLave" : "grosPloufLave";
   else
     return;
   Active(SurQuelScreen(vecPos.x), vecPos, type);
 }
 
-void ImpactsScript::GoEclat(Vec2 vecPos, std::string_view quelArmeStage) {
-  if (eclatsScript) eclatsScript->Active(quelArmeStage, vecPos);
+void ImpactsScript::GoEclat(Vec2 vecPos, EclatsScript::Eclat eclat) {
+  if (eclatsScript) eclatsScript->Active(eclat, vecPos);
 }
 
 void ImpactsScript::Active(int quelScreen, Vec2 vecPos, std::string_view impactTy) {
@@ -130,6 +135,7 @@ void ImpactsScript::Active(int quelScreen, Vec2 vecPos, std::string_view impactT
   tempsPasseeAnim[q] = Engine::Get().time.realtime;
   tailleAnim[q] = anim->images;
   tempsAnim[q] = anim->temps;
+  tempsSuite_[q] = anim->tempsSuite;
   vecCorrectionPosition[q] = anim->decalage;
   color[q] = anim->teinte;
   impacts[q]->transform.SetPosition(
@@ -166,9 +172,7 @@ void ImpactsScript::Animation(int quel) {
   // Frame times are scaled seconds: slowed after the game over, frozen while paused.
   if (time.timeScale <= 0.0f || time.realtime - tempsPasseeAnim[q] < tempsAnim[q] / time.timeScale) return;
   tempsPasseeAnim[q] = time.realtime;
-  // The flash holds its first frame briefly and its second longer; the squid's beam flickers evenly.
-  if (impactType[q] == "bullet" || (impactType[q] == "laser" && tempsAnim[q] == 0.015f))
-    tempsAnim[q] = 0.035f;
+  tempsAnim[q] = tempsSuite_[q];
   if (++quelleImageJoue[q] >= tailleAnim[q]) {
     Desactive(quel);
     return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/EclatsScript.h"
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
@@ -8,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-class EclatsScript;
 class GameObject;
 class ImpactScript;
 struct Sprite;
@@ -43,7 +43,7 @@ class ImpactsScript final : public Behaviour {
   void ToucheDur(Vec2 vecPos, int quelArmeStage);
   /// A splash for something that fell below the platforms, when the ground there is liquid.
   void TropBas(bool isProjectile, Vec2 vecPos, int quelArmeStage);
-  void GoEclat(Vec2 vecPos, std::string_view quelArmeStage);
+  void GoEclat(Vec2 vecPos, EclatsScript::Eclat eclat);
   /// Restarts slot quelImpact with this type even if it is still playing.
   void Active(int quelScreen, Vec2 vecPos, std::string_view impactTy);
   void Animation(int quel);
@@ -59,4 +59,5 @@ class ImpactsScript final : public Behaviour {
     std::vector<const Sprite*> images;
   };
   std::vector<Famille> familles_;
+  std::array<float, combienImpacts> tempsSuite_{};
 };

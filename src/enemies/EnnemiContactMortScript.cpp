@@ -1,5 +1,6 @@
 #include "enemies/EnnemiContactMortScript.h"
 
+#include "core/Tags.h"
 #include "enemies/EnnemiScript.h"
 #include "platform/GameObject.h"
 #include "platform/Trigger2D.h"
@@ -11,11 +12,11 @@ void EnnemiContactMortScript::OnCreate() {
 void EnnemiContactMortScript::OnTriggerEnter(Trigger2D& other) {
   if (!ennemiScript) return;
   GameObject* g = other.gameObject();
-  if (g->tag == "Projectile")
+  if (g->tag == Tags::kProjectile)
     ennemiScript->ProjectileTouche(g);
-  else if (g->tag == "Boom")
+  else if (g->tag == Tags::kBoom)
     ennemiScript->BoomTouche(g);
-  else if (g->tag == "Perso")
+  else if (g->tag == Tags::kPerso)
     ennemiScript->PersoTouche(g);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "character/PersoScript.h"
 #include "core/GameController.h"
@@ -75,13 +76,13 @@ void EnnemisScript::OnStart() {
   for (int s = 0; s < table.GetCombien(); ++s) {
     StageEnnemis& st = stages_[static_cast<std::size_t>(s)];
     const std::string& nom = table.GetNom(s);
-    st.sansEnnemi = nom == "intro" || nom == "continue";
+    st.sansEnnemi = Stages::IsOuverture(s);
     st.largeurSol = table.GetTailleSol(s).x;
-    const std::string& dep = table.GetEnnemiDeplacement(s);
-    st.deplacement = dep == "classique" ? Deplacement::Classique
-                                        : (dep == "surf" ? Deplacement::Surf : Deplacement::Aucun);
-    if (st.sansEnnemi || nom.find("boss") != std::string::npos || st.deplacement == Deplacement::Aucun)
-      continue;
+    const Mouvement dep = table.GetEnnemiDeplacement(s);
+    st.deplacement = dep == Mouvement::Classique
+                         ? Deplacement::Classique
+                         : (dep == Mouvement::Surf ? Deplacement::Surf : Deplacement::Aucun);
+    if (st.sansEnnemi || table.IsBoss(s) || st.deplacement == Deplacement::Aucun) continue;
     const int images = st.deplacement == Deplacement::Classique ? kImagesMarche : kImagesSurf;
     for (int k = 0; k < images; ++k)
       st.marche.push_back(&catalogue.GetSpriteEnnemi(nom + "-marche-" + std::to_string(k)));
@@ -101,7 +102,7 @@ void EnnemisScript::Active(int quelSta, int quelScree, int quelEnnemi, Vec2 vecP
   quelScreen[q] = quelScree;
   vecPosition[q] = vecPos;
   // Harmless until its own screen is the one shown where it stands.
-  vivant[q]->tag = "PasEnnemi";
+  vivant[q]->tag = Tags::kPasEnnemi;
   ennemiScripts[q]->Active(this, quelEnnemi, quelScree);
   switch (StageDe(quelEnnemi).deplacement) {
     case Deplacement::Classique:
@@ -256,21 +257,21 @@ void EnnemisScript::PersoTouche(int quel, GameObject* perso) {
   GameController* controller = GameController::instance;
   if (!persoScript || !controller) return;
   GameObject* corps = vivant[q];
-  const bool vivantEtDangereux = corps->activeSelf() && corps->tag == "Ennemi";
+  const bool vivantEtDangereux = corps->activeSelf() && corps->tag == Tags::kEnnemi;
   if (!vivantEtDangereux) return;
-  const std::string& anim = Stages::instance->GetAnimType(quelStage[q]);
+  const Mouvement anim = Stages::instance->GetAnimType(quelStage[q]);
   const float persoY = perso->transform.position().y;
-  if (persoScript->GetVelocityY() < 0.0f && vecPosition[q].y < persoY + 2.0f && anim != "surf" &&
-      anim != "ailes") {
+  if (persoScript->GetVelocityY() < 0.0f && vecPosition[q].y < persoY + 2.0f &&
+      anim == Mouvement::Classique) {
     if (controller->gameOver) return;
-    LancementMort(quel, "PersoEcrase");
+    LancementMort(quel, MortType::PersoEcrase);
     persoScript->Ecrase();
     return;
   }
   if (controller->gameOver) return;
   // Firing at an enemy ahead kills it instead of the character.
   if (weaponScript && weaponScript->IsFiring() && perso->transform.position().x < vecPosition[q].x) {
-    LancementMort(quel, weaponScript->GetWeaponType());
+    LancementMort(quel, MortDe(weaponScript->GetWeaponType()));
     return;
   }
   persoScript->LanceGameOverToucheEnnemi();
@@ -282,35 +283,29 @@ bool EnnemisScript::Touchable(int quel) const {
   const GameObject* corps = vivant[q];
   const Variables& v = *Variables::instance;
   // Still entering at the right edge: out of reach.
-  return corps->activeSelf() && corps->tag == "Ennemi" &&
+  return corps->activeSelf() && corps->tag == Tags::kEnnemi &&
          vecPosition[q].x < v.centreEcran + v.largeurEcran * 0.5f - 2.0f;
 }
 
 void EnnemisScript::ProjectileTouche(int quel, GameObject* projectile) {
   if (!Touchable(quel) || !projectilesScript) return;
-  const std::string* type = projectilesScript->GetProjectileType(projectile);
-  const std::string* categorie = projectilesScript->GetProjectileCategorie(projectile);
-  if (!type || !categorie) return;
-  if (*type == "bouleFeu") {
-    LancementMort(quel, "laser");
-    return;
-  }
-  projectile->SetActive(false);
-  LancementMort(quel, *categorie);
+  const std::optional<ArmeType> type = projectilesScript->GetProjectileType(projectile);
+  if (!type) return;
+  const DefinitionArme& arme = DefinitionDe(*type);
+  if (!arme.traverse) projectile->SetActive(false);
+  LancementMort(quel, arme.mortProjectile);
 }
 
 void EnnemisScript::BoomTouche(int quel, GameObject* boom) {
   if (!Touchable(quel)) return;
-  LancementMort(quel, boom->name);
+  LancementMort(quel, FromString<MortType>(boom->name).value_or(MortType::Autre));
 }
 
-void EnnemisScript::LancementMort(int quel, std::string_view mortType) {
+void EnnemisScript::LancementMort(int quel, MortType mortType) {
   const auto q = static_cast<std::size_t>(quel);
   Variables::instance->AugmenteScore();
-  std::size_t t = 0;
-  while (t + 1 < typesMort.size() && typesMort[t] != mortType) ++t;
-  ++killsParType[t];
-  vivant[q]->tag = "PasEnnemi";
+  ++killsParType[static_cast<std::size_t>(mortType)];
+  vivant[q]->tag = Tags::kPasEnnemi;
   vivant[q]->SetActive(false);
   mort[q]->SetActive(true);
   if (ennemiMortScripts[q])
@@ -325,9 +320,9 @@ void EnnemisScript::GestionVisibleOuPas(int quel) {
   const auto q = static_cast<std::size_t>(quel);
   GameObject* corps = vivant[q];
   if (GetSurQuelScreen(vecPosition[q].x) == quelScreen[q]) {
-    if (corps->tag != "Ennemi") corps->tag = "Ennemi";
-  } else if (corps->tag != "PasEnnemi") {
-    corps->tag = "PasEnnemi";
+    if (corps->tag != Tags::kEnnemi) corps->tag = Tags::kEnnemi;
+  } else if (corps->tag != Tags::kPasEnnemi) {
+    corps->tag = Tags::kPasEnnemi;
   }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/StageKinds.h"
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class Body2D;
@@ -78,12 +78,11 @@ class EnnemisScript final : public Behaviour {
   void ProjectileTouche(int quel, GameObject* projectile);
   /// The laser beam or the shotgun blast reached it; the object's name is the death type.
   void BoomTouche(int quel, GameObject* boom);
-  void LancementMort(int quel, std::string_view mortType);
+  void LancementMort(int quel, MortType mortType);
 
   /// Kills of this scene load, by death type, for the run report.
-  static constexpr std::array<std::string_view, 7> typesMort = {"bullet",      "projectile", "pompe", "laser",
-                                                                "PersoEcrase", "boss",       "autre"};
-  std::array<int, typesMort.size()> killsParType{};
+  /// Kills counted by death type, in MortType order.
+  std::array<int, NomsDe<MortType>::noms.size()> killsParType{};
 
  private:
   enum class Deplacement : std::uint8_t { Aucun, Classique, Surf };

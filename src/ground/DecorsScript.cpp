@@ -29,12 +29,20 @@ void SpeciauxScript::Creation() {
 
 SpeciauxScript::Controleur SpeciauxScript::Choisit(int quel) {
   const Stages& stages = *Stages::instance;
-  const std::string& nom = stages.GetNom(quel);
-  if (nom == "continue") return Controleur::Continue;
-  if (stages.GetAnimType(quel) == "surf") return Controleur::Surf;
-  if (nom == "cave0") return Controleur::Cave;
-  if (nom == "woods") return Controleur::Woods;
-  if (nom == "squid") return Controleur::Squid;
+  const Special special = stages.GetSpecial(quel);
+  if (special == Special::Continue) return Controleur::Continue;
+  if (stages.GetAnimType(quel) == Mouvement::Surf) return Controleur::Surf;
+  switch (special) {
+    case Special::Cave:
+      return Controleur::Cave;
+    case Special::Woods:
+      return Controleur::Woods;
+    case Special::Squid:
+      return Controleur::Squid;
+    case Special::Aucun:
+    case Special::Continue:
+      break;
+  }
   return Controleur::Aucun;
 }
 
@@ -45,19 +53,10 @@ void SpeciauxScript::ChargeStage(int quel) {
   posXreference = v.centreEcran + v.largeurEcran * 0.5f - kDecalageReference;
   const std::string_view layer = GestionScreensScript::layers[static_cast<std::size_t>(quelScreen)];
   controleur_ = Choisit(quel);
-  switch (controleur_) {
-    case Controleur::Continue:
-      continueScript.Active(posXreference, layer, decorObjects, decorSprites);
-      active = true;
-      break;
-    // The surf, cave, woods and squid controllers take their stages here when they come.
-    case Controleur::Surf:
-    case Controleur::Cave:
-    case Controleur::Woods:
-    case Controleur::Squid:
-    case Controleur::Aucun:
-      break;
-  }
+  // Only the continue stage's controller runs yet; the surf, cave, woods and squid ones join
+  // here and in OnFrame when they come.
+  active = controleur_ == Controleur::Continue;
+  if (active) continueScript.Active(posXreference, layer, decorObjects, decorSprites);
 }
 
 void SpeciauxScript::Decharge() {
@@ -67,16 +66,5 @@ void SpeciauxScript::Decharge() {
 }
 
 void SpeciauxScript::OnFrame() {
-  if (!active) return;
-  switch (controleur_) {
-    case Controleur::Continue:
-      continueScript.Actualise();
-      break;
-    case Controleur::Surf:
-    case Controleur::Cave:
-    case Controleur::Woods:
-    case Controleur::Squid:
-    case Controleur::Aucun:
-      break;
-  }
+  if (active) continueScript.Actualise();
 }

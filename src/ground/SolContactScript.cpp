@@ -1,5 +1,6 @@
 #include "ground/SolContactScript.h"
 
+#include "core/Tags.h"
 #include "effects/GestionBloodScript.h"
 #include "platform/GameObject.h"
 #include "platform/Trigger2D.h"
@@ -7,6 +8,6 @@
 void SolContactScript::Active(GestionBloodScript* gestionBloodScri) { gestionBloodScript = gestionBloodScri; }
 
 void SolContactScript::OnTriggerEnter(Trigger2D& other) {
-  if (gestionBloodScript && other.gameObject()->tag == "Blood")
+  if (gestionBloodScript && other.gameObject()->tag == Tags::kBlood)
     gestionBloodScript->ToucheSol(other.gameObject(), gameObject());
 }

@@ -45,28 +45,30 @@ void SolSpritesScript::Prepare() {
   for (int s = 0; s < stages.GetCombien(); ++s) {
     StageArt& a = art_[static_cast<std::size_t>(s)];
     const std::string& nom = stages.GetNom(s);
-    const std::string& deco = stages.GetSolDeco(s);
+    a.deco = stages.GetSolDeco(s);
     const int anims = stages.GetTailleAnimSol(s);
     a.images = anims > 0 ? anims : 1;
     std::string back, front;
-    if (deco == "solNormal") {
-      a.deco = Deco::Normal;
-      back = "-solBack";
-    } else if (deco == "solNormalFront") {
-      a.deco = Deco::NormalFront;
-      back = "-solBack";
-      front = "-solFront";
-    } else if (deco == "solLimite") {
-      a.deco = Deco::Limite;
-      a.parHauteur = true;
-      back = "-solBack-Limite";
-    } else if (deco == "solLimiteFront") {
-      a.deco = Deco::LimiteFront;
-      a.parHauteur = nom != "squid";
-      back = "-solBack-Limite";
-      front = "-solFront-Limite";
-    } else if (deco == "pasDeSol") {
-      a.deco = Deco::PasDeSol;
+    switch (a.deco) {
+      case SolDeco::SolNormal:
+        back = "-solBack";
+        break;
+      case SolDeco::SolNormalFront:
+        back = "-solBack";
+        front = "-solFront";
+        break;
+      case SolDeco::SolLimite:
+        a.parHauteur = true;
+        back = "-solBack-Limite";
+        break;
+      case SolDeco::SolLimiteFront:
+        // The squid's front strip is one image for every height.
+        a.parHauteur = stages.GetSpecial(s) != Special::Squid;
+        back = "-solBack-Limite";
+        front = "-solFront-Limite";
+        break;
+      case SolDeco::PasDeSol:
+        break;
     }
     if (back.empty()) continue;
     const auto cells = static_cast<std::size_t>(kNiveaux * a.images);
@@ -126,14 +128,14 @@ void SolSpritesScript::GestionSprites(int anim) {
   // A platform off the three levels keeps the images it had.
   const bool garde = a.parHauteur && niveau < 0;
   switch (a.deco) {
-    case Deco::PasDeSol:
+    case SolDeco::PasDeSol:
       if (srSolBack->gameObject()->activeSelf()) {
         SetActiveIfNeeded(srSolBack, false);
         SetActiveIfNeeded(srSolFront, false);
       }
       break;
-    case Deco::Normal:
-    case Deco::Limite: {
+    case SolDeco::SolNormal:
+    case SolDeco::SolLimite: {
       SetActiveIfNeeded(srSolBack, true);
       SetActiveIfNeeded(srSolFront, false);
       if (garde) break;
@@ -141,8 +143,8 @@ void SolSpritesScript::GestionSprites(int anim) {
       if (srSolBack->sprite != back) srSolBack->sprite = back;
       break;
     }
-    case Deco::NormalFront:
-    case Deco::LimiteFront: {
+    case SolDeco::SolNormalFront:
+    case SolDeco::SolLimiteFront: {
       SetActiveIfNeeded(srSolBack, true);
       SetActiveIfNeeded(srSolFront, true);
       if (garde) break;
@@ -152,8 +154,6 @@ void SolSpritesScript::GestionSprites(int anim) {
       srSolFront->sprite = Art(a.front, niveau, anim);
       break;
     }
-    case Deco::Autre:
-      break;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StageKinds.h"
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
@@ -53,10 +54,9 @@ class SolSpritesScript final : public Behaviour {
   void Animation();
 
  private:
-  enum class Deco : std::uint8_t { Autre, Normal, NormalFront, Limite, LimiteFront, PasDeSol };
   // Every key a stage can ask for, looked up once so that play never forms a sprite name.
   struct StageArt {
-    Deco deco = Deco::Autre;
+    SolDeco deco = SolDeco::PasDeSol;
     bool parHauteur = false;
     int images = 1;
     // [height level][frame], flattened; the front is null where the decoration has none.

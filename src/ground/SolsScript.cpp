@@ -5,6 +5,7 @@
 #include "core/Monde.h"
 #include "core/ObjectPooler.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "enemies/EnnemisScript.h"
 #include "ground/SolContactScript.h"
@@ -26,13 +27,17 @@ constexpr float kPieds = 5.0f;
 constexpr float kAucun = 1000.0f;
 }  // namespace
 
-SolsScript::Pattern SolsScript::PatternOf(int stage) const {
-  const std::string& t = Stages::instance->GetSolType(stage);
-  if (t == "platCollé") return Pattern::PlatColle;
-  if (t == "aléatoireCollé") return Pattern::AleatoireColle;
-  if (t == "basColléSurf" || t == "queBasCollé") return Pattern::BasColleSurf;
-  if (t == "aléatoireSaut") return Pattern::AleatoireSaut;
-  return Pattern::Aucun;
+const SolsScript::Motif& SolsScript::MotifOf(int stage) {
+  // In SolType order; the two surf layouts lay the same strip.
+  static constexpr Motif kMotifs[] = {
+      {&SolsScript::CreationPlatColle, &SolsScript::GestionPlatColle},
+      {&SolsScript::CreationAleatoireColle, &SolsScript::GestionAleatoireColle},
+      {&SolsScript::CreationBasColleSurf, &SolsScript::GestionBasColleSurf},
+      {&SolsScript::CreationAleatoireSaut, &SolsScript::GestionAleatoireSaut},
+      {&SolsScript::CreationBasColleSurf, &SolsScript::GestionBasColleSurf},
+  };
+  static_assert(std::size(kMotifs) == NomsDe<SolType>::noms.size(), "one pattern per layout");
+  return kMotifs[static_cast<std::size_t>(Stages::instance->GetSolType(stage))];
 }
 
 float SolsScript::ColonnePerso() const {
@@ -69,7 +74,7 @@ void SolsScript::Creation(int quelScree) {
     sol[i] = g;
     g->SetParent(gameObject());
     g->SetLayer(layer);
-    g->tag = "PasSol";
+    g->tag = Tags::kPasSol;
     auto* parts = g->GetComponent<SolContactScript>();
     parts->Active(gestionBloodScript);
     g->SetActive(true);
@@ -114,10 +119,10 @@ void SolsScript::SetContact(int quelSol, bool on) {
 
 void SolsScript::SolTropLoin(int quelSol) {
   if (actif) {
-    SetTag(quelSol, "Sol");
+    SetTag(quelSol, Tags::kSol);
     if (GameStarted()) SetContact(quelSol, true);
   } else {
-    SetTag(quelSol, "PasSol");
+    SetTag(quelSol, Tags::kPasSol);
     SetContact(quelSol, false);
   }
   GestionSolsTropLoin(quelSol);
@@ -125,45 +130,13 @@ void SolsScript::SolTropLoin(int quelSol) {
       quelStage, vecPosition[static_cast<std::size_t>(quelSol)]);
 }
 
-void SolsScript::GestionSolsTropLoin(int quelSol) {
-  switch (PatternOf(quelStage)) {
-    case Pattern::PlatColle:
-      GestionPlatColle(quelSol);
-      break;
-    case Pattern::AleatoireColle:
-      GestionAleatoireColle(quelSol);
-      break;
-    case Pattern::BasColleSurf:
-      GestionBasColleSurf(quelSol);
-      break;
-    case Pattern::AleatoireSaut:
-      GestionAleatoireSaut(quelSol);
-      break;
-    case Pattern::Aucun:
-      break;
-  }
-}
+void SolsScript::GestionSolsTropLoin(int quelSol) { (this->*MotifOf(quelStage).gestion)(quelSol); }
 
 void SolsScript::ChargeNextStage(int stage, Vec2 solDeBase) {
   quelStage = stage;
   difficulte = Variables::instance->difficulte;
   oldSolY = kHauteurDepart;
-  switch (PatternOf(quelStage)) {
-    case Pattern::PlatColle:
-      CreationPlatColle(solDeBase);
-      break;
-    case Pattern::AleatoireColle:
-      CreationAleatoireColle(solDeBase);
-      break;
-    case Pattern::BasColleSurf:
-      CreationBasColleSurf(solDeBase);
-      break;
-    case Pattern::AleatoireSaut:
-      CreationAleatoireSaut(solDeBase);
-      break;
-    case Pattern::Aucun:
-      break;
-  }
+  (this->*MotifOf(quelStage).creation)(solDeBase);
   for (std::size_t i = 0; i < sol.size(); ++i) solSpritesScripts[i]->ChangeStage(quelStage, vecPosition[i]);
 }
 
@@ -177,8 +150,7 @@ void SolsScript::CalibreBox(int quelSol) {
 }
 
 void SolsScript::AddEnnemi(int quel, Vec2 vecPos) {
-  const std::string& nom = Stages::instance->GetNom(quelStage);
-  if (nom == "intro" || nom == "continue" || nom.find("boss") != std::string::npos) return;
+  if (Stages::IsOuverture(quelStage) || Stages::instance->IsBoss(quelStage)) return;
   const bool gameOver = GameController::instance && GameController::instance->gameOver;
   if (!gameOver) {
     if (difficulte <= 1 && solsCount % 2 != 0) return;
@@ -196,10 +168,10 @@ void SolsScript::Activation() {
     const float px = vecPosition[i].x;
     const int q = static_cast<int>(i);
     if (px < c - kPieds || px > c + kPieds) {
-      SetTag(q, "Sol");
+      SetTag(q, Tags::kSol);
       if (started) SetContact(q, true);
     } else if (!started) {
-      SetTag(q, "Sol");
+      SetTag(q, Tags::kSol);
       SetContact(q, false);
     }
   }
@@ -211,7 +183,7 @@ void SolsScript::Desactivation() {
   for (std::size_t i = 0; i < sol.size(); ++i) {
     const float px = vecPosition[i].x;
     if (px >= c - kPieds && px <= c + kPieds) continue;
-    SetTag(static_cast<int>(i), "PasSol");
+    SetTag(static_cast<int>(i), Tags::kPasSol);
     SetContact(static_cast<int>(i), false);
   }
   actif = false;
@@ -225,7 +197,7 @@ bool SolsScript::DesactiveAncienSolPourSurf() {
     if (p.x <= c - kPieds || p.x >= c + kPieds || p.y <= -16.0f) continue;
     // The character loses this ground under its feet; whether it falls is its own decision.
     if (persoScript && persoScript->combienContactsSols > 0) persoScript->RemoveOneContactSol();
-    SetTag(static_cast<int>(i), "PasSol");
+    SetTag(static_cast<int>(i), Tags::kPasSol);
     libere = true;
   }
   return libere;
@@ -234,7 +206,8 @@ bool SolsScript::DesactiveAncienSolPourSurf() {
 void SolsScript::ActivationSolPourSurf() {
   const float c = ColonnePerso();
   for (std::size_t i = 0; i < sol.size(); ++i)
-    if (vecPosition[i].x > c - kPieds && vecPosition[i].x < c + kPieds) SetTag(static_cast<int>(i), "Sol");
+    if (vecPosition[i].x > c - kPieds && vecPosition[i].x < c + kPieds)
+      SetTag(static_cast<int>(i), Tags::kSol);
 }
 
 void SolsScript::RendVisible() {

@@ -84,11 +84,15 @@ class SolsScript final : public Behaviour {
   void GestionAleatoireSaut(int quelSol);
 
  private:
-  enum class Pattern : std::uint8_t { Aucun, PlatColle, AleatoireColle, BasColleSurf, AleatoireSaut };
+  /// How a layout lays a stage's platforms at its load, and moves one that left the view.
+  struct Motif {
+    void (SolsScript::*creation)(Vec2 solDeBase);
+    void (SolsScript::*gestion)(int quelSol);
+  };
   /// A random pattern's own way of drawing a new height.
   using Tirage = float (SolsScript::*)() const;
 
-  Pattern PatternOf(int stage) const;
+  static const Motif& MotifOf(int stage);
   float ColonnePerso() const;
   void Anchor(Vec2 solDeBase, float spacing);
   void Place(int quelSol, float px, float py);

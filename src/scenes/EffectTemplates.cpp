@@ -1,5 +1,6 @@
 #include "scenes/EffectTemplates.h"
 
+#include "core/Tags.h"
 #include "effects/EnnemiMortScript.h"
 #include "effects/ImpactScript.h"
 #include "enemies/EnnemiScript.h"
@@ -43,7 +44,7 @@ Template EclatTemplate() {
 
 Template BloodTemplate() {
   return {"Blood", [](GameObject& root) {
-            root.tag = "Blood";
+            root.tag = Tags::kBlood;
             root.AddComponent<Body2D>(Body2D::Type::Dynamic)->SetConstraints(Body2D::FreezeRotation);
             // Small: drops of one burst that overlap are contacts the physics has to track.
             // Drops only ever need to meet platforms, never each other.

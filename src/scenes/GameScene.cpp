@@ -7,6 +7,7 @@
 #include "core/ObjectPooler.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
+#include "core/Tags.h"
 #include "core/Variables.h"
 #include "effects/EclatsScript.h"
 #include "effects/GestionBloodScript.h"
@@ -135,7 +136,7 @@ constexpr int kOrdreRainbow = 200;
 PersoScript* BuildPerso() {
   const Engine& engine = Engine::Get();
   GameObject* perso = GameObject::Create("Perso");
-  perso->tag = "Perso";
+  perso->tag = Tags::kPerso;
   perso->AddComponent<Body2D>(Body2D::Type::Dynamic);
   // From the feet, 5 below the reference point, to the top of the head.
   perso->AddComponent<BoxTrigger>(Vec2{3.0f, 10.5f})->SetOffset({0.0f, 0.25f});
@@ -184,7 +185,7 @@ RainbowsScript* BuildRainbows(GestionScreensScript& gestion, const ScreenCameras
   std::array<GameObject*, RainbowsScript::combienRainbows> arcs{};
   for (int r = 0; r < RainbowsScript::combienRainbows; ++r) {
     GameObject* rainbow = GameObject::Create("Rainbow" + std::to_string(r), root);
-    rainbow->tag = "Rainbow";
+    rainbow->tag = Tags::kRainbow;
     rainbow->SetLayer("ScreenAll");
     // A thin line at the boundary: the character crosses it where the two stages meet.
     rainbow->AddComponent<BoxTrigger>(Vec2{1.0f, 200.0f});
@@ -324,12 +325,12 @@ void BuildGameScene() {
   GameObject* speciales = GameObject::Create("ArmesSpeciales", weapon);
   // The enemies take a blast's object name as its death type.
   GameObject* pompe = GameObject::Create("pompe", speciales);
-  pompe->tag = "Boom";
+  pompe->tag = Tags::kBoom;
   pompe->AddComponent<PolygonTrigger>();
   const auto srPompe = AddScreenSprites(*pompe, "Pompe");
   pompe->AddComponent<PompeScript>()->sr = srPompe;
   GameObject* laser = GameObject::Create("laser", speciales);
-  laser->tag = "Boom";
+  laser->tag = Tags::kBoom;
   laser->AddComponent<PolygonTrigger>();
   const auto srLaser = AddScreenSprites(*laser, "Laser");
   auto* laserScript = laser->AddComponent<LaserScript>();

@@ -1,5 +1,6 @@
 #include "scenes/WeaponTemplates.h"
 
+#include "core/Tags.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
@@ -25,7 +26,7 @@ std::array<SpriteRenderer*, 4> AddScreenSprites(GameObject& parent, std::string_
 
 Template ProjectileTemplate() {
   return {"Projectile", [](GameObject& root) {
-            root.tag = "Projectile";
+            root.tag = Tags::kProjectile;
             root.AddComponent<Body2D>(Body2D::Type::Kinematic);
             root.AddComponent<BoxTrigger>(Vec2{3.0f, 1.0f});
             const auto sprites =

@@ -1,5 +1,6 @@
 #include "scenes/WorldTemplates.h"
 
+#include "core/Tags.h"
 #include "enemies/EnnemiContactMortScript.h"
 #include "enemies/EnnemiScript.h"
 #include "ground/SolContactScript.h"
@@ -11,12 +12,12 @@
 
 Template SolTemplate() {
   return {"Sol", [](GameObject& root) {
-            root.tag = "PasSol";
+            root.tag = Tags::kPasSol;
             root.AddComponent<BoxTrigger>(Vec2{40.0f, 8.0f});
             auto* script = root.AddComponent<SolContactScript>();
             // Tall enough to be crossed by a character running, riding or flying over the platform.
             GameObject* contact = GameObject::Create("ContactSol", &root);
-            contact->tag = "ContactSol";
+            contact->tag = Tags::kContactSol;
             contact->transform.localPosition = {0.0f, 42.0f, 0.0f};
             contact->AddComponent<BoxTrigger>(Vec2{1.0f, 76.0f});
             script->contactSol = contact;
@@ -38,7 +39,7 @@ Template EnnemiTemplate() {
   return {"Ennemi", [](GameObject& root) {
             auto* script = root.AddComponent<EnnemiScript>();
             GameObject* vivant = GameObject::Create("Vivant", &root);
-            vivant->tag = "PasEnnemi";
+            vivant->tag = Tags::kPasEnnemi;
             vivant->AddComponent<Body2D>(Body2D::Type::Kinematic)->SetConstraints(Body2D::FreezeRotation);
             // From the feet, 4 below the reference point, to the top of the head.
             vivant->AddComponent<BoxTrigger>(Vec2{5.0f, 10.0f})->SetOffset({0.0f, 1.0f});

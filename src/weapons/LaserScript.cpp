@@ -54,12 +54,13 @@ void LaserScript::Boom(int quelSta, int quelScree) {
   largeurLaser = 0.0f;
   ToucheLaser();
   const Stages& table = *Stages::instance;
-  if (table.GetWeaponType(quelSta) == "laser") {
+  if (table.GetWeaponType(quelSta) == ArmeType::Laser) {
     vecSize = {0.0f, kHauteurSprite};
     ouLaserPhy = {4.5f, -0.5f};
     ouLaserSprite = ouLaserPhy;
     hauteurLaser = 3.0f;
-    const Color teinte = table.GetNom(quelSta) == "squid" ? colorSquid : kJaune;
+    // The beam takes the colour of the sparks its hits throw.
+    const Color teinte = table.GetImpactType(quelSta) == ImpactType::LaserSquid ? colorSquid : kJaune;
     for (SpriteRenderer* s : sr) {
       s->color = teinte;
       s->SetDrawnSize(vecSize);

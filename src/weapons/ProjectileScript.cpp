@@ -1,6 +1,7 @@
 #include "weapons/ProjectileScript.h"
 
 #include "core/GameController.h"
+#include "core/Tags.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
@@ -16,7 +17,7 @@ void ProjectileScript::OnCreate() {
 
 void ProjectileScript::OnTriggerEnter(Trigger2D& other) {
   const GameObject* g = other.gameObject();
-  if (!projectilesScript || (g->tag != "Sol" && g->tag != "PasSol")) return;
+  if (!projectilesScript || (g->tag != Tags::kSol && g->tag != Tags::kPasSol)) return;
   // Every world screen keeps its platforms at the same coordinates: only those of the screen
   // shown where the projectile flies are in its way.
   const float x = projectilesScript->GetOuProjectile(quelProjectile).x;

@@ -40,18 +40,12 @@ void ProjectilesScript::OnStart() {
   tirs_.assign(static_cast<std::size_t>(table.GetCombien()), StageTir{});
   for (int s = 0; s < table.GetCombien(); ++s) {
     StageTir& t = tirs_[static_cast<std::size_t>(s)];
-    const std::string& type = table.GetWeaponType(s);
-    t.genre = type == "biberon"                         ? Genre::Biberon
-              : type == "shuriken"                      ? Genre::Shuriken
-              : type == "os"                            ? Genre::Os
-              : type == "bouleFeu"                      ? Genre::BouleFeu
-              : table.GetWeaponCategorie(s) == "bullet" ? Genre::Bullet
-                                                        : Genre::Aucun;
+    t.genre = table.GetArme(s).projectile;
     t.tailleAnimProjectile = table.GetTailleAnimProjectile(s);
     t.anim = t.tailleAnimProjectile == 3 ? Anim::Grossi
                                          : (t.tailleAnimProjectile == 2 ? Anim::Boucle : Anim::Aucune);
-    if (t.genre == Genre::Aucun) continue;
-    const std::string base = (t.genre == Genre::Bullet ? table.GetWeaponCategorie(s) : type) + "-";
+    if (t.genre == ProjectileGenre::Aucun) continue;
+    const std::string base = std::string(ToString(t.genre)) + "-";
     const int images = t.anim == Anim::Aucune ? 1 : t.tailleAnimProjectile;
     for (int n = 0; n < images; ++n)
       t.images.push_back(&catalogue.GetSpriteProjectile(base + std::to_string(n)));
@@ -80,8 +74,8 @@ void ProjectilesScript::Lance(int quel, int quelSta) {
   quelStage[q] = quelSta;
   projectiles[q]->SetActive(true);
   const Stages& table = *Stages::instance;
-  projectileCategorie[q] = &table.GetWeaponCategorie(quelSta);
-  projectileType[q] = &table.GetWeaponType(quelSta);
+  projectileCategorie[q] = table.GetWeaponCategorie(quelSta);
+  projectileType[q] = table.GetWeaponType(quelSta);
 }
 
 void ProjectilesScript::Active(int quelSta, Vec2 vecPos) {
@@ -105,7 +99,7 @@ void ProjectilesScript::ActiveBoss(int quelSta, Vec2 vecPos) {
   Lance(quel, quelSta);
   boss[q] = true;
   // No stage of the table is a boss: the big bullet and its art wait for one.
-  if (Stages::instance->GetNom(quelSta) == "boss0") {
+  if (Stages::instance->IsBoss(quelSta)) {
     rb2d[q]->SetType(Body2D::Type::Kinematic);
     bc2d[q]->SetEnabled(true);
     bc2d[q]->SetSize({3.0f, 3.0f});
@@ -122,7 +116,7 @@ void ProjectilesScript::ActiveBoss(int quelSta, Vec2 vecPos) {
   quelProjectile = quelProjectile + 1 >= combienProjectiles ? 0 : quelProjectile + 1;
 }
 
-void ProjectilesScript::Creation(int quel, Genre genre) {
+void ProjectilesScript::Creation(int quel, ProjectileGenre genre) {
   const auto q = static_cast<std::size_t>(quel);
   Random& r = Engine::Get().random;
   Body2D::Type corps = Body2D::Type::Kinematic;
@@ -130,7 +124,7 @@ void ProjectilesScript::Creation(int quel, Genre genre) {
   float rotation = 0.0f;
   float duree = tempsAnim[q];
   switch (genre) {
-    case Genre::Biberon:
+    case ProjectileGenre::Biberon:
       corps = Body2D::Type::Dynamic;
       taille = {3.0f, 7.0f};
       decalage = {1.0f, -0.5f};
@@ -139,7 +133,7 @@ void ProjectilesScript::Creation(int quel, Genre genre) {
       rotation = static_cast<float>(r.Range(0, 2) == 0 ? r.Range(360, 721) : r.Range(-720, -359));
       duree = 0.15f;
       break;
-    case Genre::Shuriken:
+    case ProjectileGenre::Shuriken:
       corps = Body2D::Type::Dynamic;
       taille = {5.0f, 5.0f};
       depart = {4.0f, 1.0f};
@@ -147,7 +141,7 @@ void ProjectilesScript::Creation(int quel, Genre genre) {
       rotation = -1080.0f;
       duree = 0.15f;
       break;
-    case Genre::Os:
+    case ProjectileGenre::Os:
       corps = Body2D::Type::Dynamic;
       taille = {5.0f, 7.0f};
       depart = {3.0f, 0.0f};
@@ -155,18 +149,18 @@ void ProjectilesScript::Creation(int quel, Genre genre) {
       rotation = -640.0f;
       duree = 0.15f;
       break;
-    case Genre::BouleFeu:
+    case ProjectileGenre::BouleFeu:
       taille = {8.0f, 2.0f};
       depart = {6.5f, -1.0f};
       vitesse = {180.0f, r.Range(-20.0f, 21.0f) / 10.0f};
       duree = 0.075f;
       break;
-    case Genre::Bullet:
+    case ProjectileGenre::Bullet:
       taille = {3.0f, 1.0f};
       depart = {7.0f, 0.5f};
       vitesse = {160.0f, static_cast<float>(r.Range(-10, 11))};
       break;
-    case Genre::Aucun:
+    case ProjectileGenre::Aucun:
       // Left as the last launch shaped it.
       projectiles[q]->transform.SetPosition(Vec3{vecPosition[q].x, vecPosition[q].y, 0.0f});
       return;
@@ -244,7 +238,8 @@ void ProjectilesScript::Animation(int quel, bool trainee) {
   Random& r = Engine::Get().random;
   const float a = r.Range(-20.0f, 21.0f);
   const float b = r.Range(-70.0f, 80.0f);
-  eclatsScript->Active("bouleFeu", {vecPosition[q].x - 3.0f + a / 10.0f, vecPosition[q].y + b / 100.0f});
+  eclatsScript->Active(EclatsScript::Eclat::Feu,
+                       {vecPosition[q].x - 3.0f + a / 10.0f, vecPosition[q].y + b / 100.0f});
 }
 
 int ProjectilesScript::Slot(const GameObject* projectile) const {
@@ -253,14 +248,14 @@ int ProjectilesScript::Slot(const GameObject* projectile) const {
   return -1;
 }
 
-const std::string* ProjectilesScript::GetProjectileCategorie(const GameObject* projectile) const {
+std::optional<ArmeCategorie> ProjectilesScript::GetProjectileCategorie(const GameObject* projectile) const {
   const int q = Slot(projectile);
-  return q < 0 ? nullptr : projectileCategorie[static_cast<std::size_t>(q)];
+  return q < 0 ? std::nullopt : projectileCategorie[static_cast<std::size_t>(q)];
 }
 
-const std::string* ProjectilesScript::GetProjectileType(const GameObject* projectile) const {
+std::optional<ArmeType> ProjectilesScript::GetProjectileType(const GameObject* projectile) const {
   const int q = Slot(projectile);
-  return q < 0 ? nullptr : projectileType[static_cast<std::size_t>(q)];
+  return q < 0 ? std::nullopt : projectileType[static_cast<std::size_t>(q)];
 }
 
 bool ProjectilesScript::IsProjBoss(const GameObject* projectile) const {

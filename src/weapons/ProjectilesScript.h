@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/StageKinds.h"
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
 #include <array>
-#include <string>
+#include <optional>
 #include <vector>
 
 class Body2D;
@@ -36,9 +37,9 @@ class ProjectilesScript final : public Behaviour {
   std::array<double, combienProjectiles> tempsPasseeAnim{};
   std::array<int, combienProjectiles> quelleImageJoue{};
   std::array<bool, combienProjectiles> boss{};
-  /// Category and type of the firing stage, recorded at launch; rows of the stage table.
-  std::array<const std::string*, combienProjectiles> projectileCategorie{};
-  std::array<const std::string*, combienProjectiles> projectileType{};
+  /// Category and type of the firing stage's weapon, recorded at launch.
+  std::array<std::optional<ArmeCategorie>, combienProjectiles> projectileCategorie{};
+  std::array<std::optional<ArmeType>, combienProjectiles> projectileType{};
   ImpactsScript* impactsScript = nullptr;
   EclatsScript* eclatsScript = nullptr;
 
@@ -50,9 +51,9 @@ class ProjectilesScript final : public Behaviour {
 
   void Active(int quelSta, Vec2 vecPos);
   void ActiveBoss(int quelSta, Vec2 vecPos);
-  /// Null when the object is none of the ten.
-  const std::string* GetProjectileCategorie(const GameObject* projectile) const;
-  const std::string* GetProjectileType(const GameObject* projectile) const;
+  /// None when the object is none of the ten or was never launched.
+  std::optional<ArmeCategorie> GetProjectileCategorie(const GameObject* projectile) const;
+  std::optional<ArmeType> GetProjectileType(const GameObject* projectile) const;
   bool IsProjBoss(const GameObject* projectile) const;
   Vec2 GetOuProjectile(int quel) const { return vecPosition[static_cast<std::size_t>(quel)]; }
   void Fin(int quel);
@@ -63,18 +64,17 @@ class ProjectilesScript final : public Behaviour {
   void DesactiveSprite(int quelScreen);
 
  private:
-  enum class Genre : unsigned char { Aucun, Biberon, Shuriken, Os, BouleFeu, Bullet };
   enum class Anim : unsigned char { Aucune, Grossi, Boucle };
   // What a stage's shots need, read from the table and the sheet once.
   struct StageTir {
-    Genre genre = Genre::Aucun;
+    ProjectileGenre genre = ProjectileGenre::Aucun;
     Anim anim = Anim::Aucune;
     int tailleAnimProjectile = 0;
     std::vector<const Sprite*> images;
   };
 
   void Lance(int quel, int quelSta);
-  void Creation(int quel, Genre genre);
+  void Creation(int quel, ProjectileGenre genre);
   void GereLayerOrder(int quel);
   void AnimationGrossi(int quel);
   void Animation(int quel, bool trainee);

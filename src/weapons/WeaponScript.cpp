@@ -55,23 +55,11 @@ void WeaponScript::ChargeTable() {
   stages_.assign(static_cast<std::size_t>(table.GetCombien()), StageArme{});
   for (int s = 0; s < table.GetCombien(); ++s) {
     StageArme& st = stages_[static_cast<std::size_t>(s)];
-    const std::string& type = table.GetWeaponType(s);
-    st.arme = type == "gun"            ? Arme::Gun
-              : type == "pompe"        ? Arme::Pompe
-              : type == "laser"        ? Arme::Laser
-              : type == "mitrailleuse" ? Arme::Mitrailleuse
-              : type == "os"           ? Arme::Os
-              : type == "bouleFeu"     ? Arme::BouleFeu
-                                       : Arme::Autre;
-    st.projectile = table.GetWeaponCategorie(s) == "projectile";
-    const std::string& anim = table.GetAnimType(s);
-    st.bob = anim == "classique" ? Bob::Classique
-             : anim == "ailes"   ? Bob::Ailes
-             : anim == "surf"    ? Bob::Surf
-                                 : Bob::Aucun;
+    st.arme = &table.GetArme(s);
+    st.bob = table.GetAnimType(s);
     st.posWeapon = table.GetPosWeapon(s);
     // The continue stage carries the intro's weapon and has no art of its own.
-    const std::string base = table.GetNom(table.GetNom(s) == "continue" ? 0 : s) + "-weapon-";
+    const std::string base = table.GetNom(Stages::StageDeLArt(s)) + "-weapon-";
     for (int n = 0; n < kImagesMax; ++n) {
       const std::string cle = base + std::to_string(n);
       // Rest and shot frames are required; the sheet decides how many follow.
@@ -90,10 +78,7 @@ void WeaponScript::Montre(int quelScree, int image) {
   imageMontree_[s] = image;
 }
 
-bool WeaponScript::TireAuCoup() const {
-  const StageArme& st = Joue();
-  return st.projectile || st.arme == Arme::Pompe || st.arme == Arme::Gun;
-}
+bool WeaponScript::TireAuCoup() const { return Joue().arme->tir == DefinitionArme::Tir::AuCoup; }
 
 void WeaponScript::SetStage(int quelSta, int quelScree) {
   quelStageJoue = quelSta;
@@ -101,22 +86,14 @@ void WeaponScript::SetStage(int quelSta, int quelScree) {
   timeHelp = 0.0;
   quelleImageShoot = 4;
   if (!stages_.empty()) Montre(quelScree, 0);
-  static const StageArme kAucune{};
-  const StageArme& st = stages_.empty() ? kAucune : Joue();
-  if (st.projectile) {
-    tempsEntreShoot = st.arme == Arme::BouleFeu ? 0.35f : 0.2f;
-    forceShake = 0.0f;
-  } else if (st.arme == Arme::Pompe) {
-    tempsEntreShoot = 0.4f;
-    forceShake = 1.4f;
-  } else if (st.arme == Arme::Gun || st.arme == Arme::Mitrailleuse) {
-    tempsEntreShoot = 0.15f;
-    forceShake = 0.9f;
-  } else if (st.arme == Arme::Laser) {
-    tempsEntreShoot = 0.025f;
-    forceShake = 0.0f;
+  if (stages_.empty()) {
+    FinShootLaser();
+    return;
   }
-  if (st.arme != Arme::Laser)
+  const DefinitionArme& arme = *Joue().arme;
+  tempsEntreShoot = arme.tempsEntreShoot;
+  forceShake = arme.forceShake;
+  if (arme.tir != DefinitionArme::Tir::Rayon)
     FinShootLaser();
   else if (laserScript)
     laserScript->Actualise(quelSta, quelScree);
@@ -124,7 +101,7 @@ void WeaponScript::SetStage(int quelSta, int quelScree) {
 
 void WeaponScript::ChargeStage(int quelScree, int quelSta) {
   const auto s = static_cast<std::size_t>(quelScree);
-  quelStage[s] = Stages::instance->GetNom(quelSta) == "continue" ? 0 : quelSta;
+  quelStage[s] = Stages::StageDeLArt(quelSta);
   if (!stages_.empty()) Montre(quelScree, 0);
 }
 
@@ -161,7 +138,7 @@ bool WeaponScript::IsFiring() const {
   return t.realtime - timeShootEnnemiProche <= kAidePression / t.timeScale;
 }
 
-const std::string& WeaponScript::GetWeaponType() const {
+ArmeCategorie WeaponScript::GetWeaponType() const {
   return Stages::instance->GetWeaponCategorie(quelStageJoue);
 }
 
@@ -175,7 +152,7 @@ void WeaponScript::ClickButtonFire() {
 
 void WeaponScript::ReleaseButtonFire() {
   clicked = false;
-  if (Joue().arme == Arme::Laser) FinShootLaser();
+  if (Joue().arme->tir == DefinitionArme::Tir::Rayon) FinShootLaser();
 }
 
 void WeaponScript::FinShootLaser() {
@@ -208,11 +185,11 @@ void WeaponScript::ShootSansTempsMinimum() {
 }
 
 void WeaponScript::Shoot() {
-  const StageArme& st = Joue();
-  if (st.arme == Arme::Mitrailleuse || st.arme == Arme::Gun || st.projectile) {
+  const DefinitionArme& arme = *Joue().arme;
+  if (arme.projectile != ProjectileGenre::Aucun) {
     if (projectilesScript) projectilesScript->Active(quelStageJoue, GetPosition());
     // The shot sounds join with the sound player.
-  } else if (st.arme == Arme::Pompe && pompe) {
+  } else if (arme.categorie == ArmeCategorie::Pompe && pompe) {
     pompe->SetActive(true);
     if (pompeScript) pompeScript->Boom();
   }
@@ -220,8 +197,7 @@ void WeaponScript::Shoot() {
 }
 
 void WeaponScript::LanceShootAnimation(int quelScree) {
-  const Arme arme = Joue().arme;
-  tempsShootAnim = arme == Arme::Pompe ? 0.1f : (arme == Arme::BouleFeu ? 0.05f : 0.02f);
+  tempsShootAnim = Joue().arme->tempsShootAnim;
   tempsShoot = Temps().realtime;
   quelleImageShoot = 1;
   Montre(quelScree, 1);
@@ -250,23 +226,21 @@ void WeaponScript::GereLayerOrder(int quelScree) {
 void WeaponScript::GerePosition(int quelScree) {
   const auto s = static_cast<std::size_t>(quelScree);
   const StageArme& st = StageDe(quelStage[s]);
-  if (st.bob != Bob::Aucun) {
-    const int f = persoScript->GetQuelleImageJoue(quelScree);
-    float bob = 0.0f;
-    if (st.bob == Bob::Classique) {
-      bob = f == 0 || f == 2 || f == 10 ? 0.0f : 1.0f;
-    } else if (st.bob == Bob::Ailes) {
-      if (f == 0 || f == 2 || f == 15 || f == 16)
-        bob = 0.0f;
-      else if (f >= 10 && f <= 12)
-        bob = -1.0f;
-      else
-        bob = 1.0f;
-    }
-    vecRecaleAnim[s] = {0.0f, bob};
-    const Vec2 pos{st.posWeapon.x, st.posWeapon.y + bob};
-    if (pos.x != vecPosition.x || pos.y != vecPosition.y) vecPosition = pos;
+  const int f = persoScript->GetQuelleImageJoue(quelScree);
+  float bob = 0.0f;
+  if (st.bob == Mouvement::Classique) {
+    bob = f == 0 || f == 2 || f == 10 ? 0.0f : 1.0f;
+  } else if (st.bob == Mouvement::Ailes) {
+    if (f == 0 || f == 2 || f == 15 || f == 16)
+      bob = 0.0f;
+    else if (f >= 10 && f <= 12)
+      bob = -1.0f;
+    else
+      bob = 1.0f;
   }
+  vecRecaleAnim[s] = {0.0f, bob};
+  const Vec2 pos{st.posWeapon.x, st.posWeapon.y + bob};
+  if (pos.x != vecPosition.x || pos.y != vecPosition.y) vecPosition = pos;
   const Vec3 p = persoScript->GetPosition();
   srWeapons[s]->gameObject()->transform.SetPosition(Vec3{vecPosition.x + p.x, vecPosition.y + p.y, 0.0f});
 }
@@ -275,10 +249,10 @@ void WeaponScript::OnFrame() {
   if (instance != this || !persoScript) return;
   const Time& t = Temps();
   if (clicked) {
-    const Arme arme = Joue().arme;
-    if (arme == Arme::Mitrailleuse)
+    const DefinitionArme::Tir tir = Joue().arme->tir;
+    if (tir == DefinitionArme::Tir::Continu)
       ShootAvecTempsMinimum();
-    else if (arme == Arme::Laser)
+    else if (tir == DefinitionArme::Tir::Rayon)
       ShootSansTempsMinimum();
     // Raw real time: a press made while the interval ran is served as soon as it ends.
     if (t.realtime - timeHelp <= kAidePression && TireAuCoup()) ShootAvecTempsMinimum();

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/DefinitionArme.h"
+#include "core/StageKinds.h"
 #include "platform/Behaviour.h"
 #include "platform/MathUtil.h"
 
 #include <array>
-#include <string>
 #include <vector>
 
 class GameObject;
@@ -65,7 +66,7 @@ class WeaponScript final : public Behaviour {
   /// Pressed within the last 0.15 scaled seconds, or holding continuous fire or the laser.
   bool IsFiring() const;
   /// The played stage's weapon category; the enemies take it as their death type.
-  const std::string& GetWeaponType() const;
+  ArmeCategorie GetWeaponType() const;
   void FinShootLaser();
 
   void ShootAvecTempsMinimum();
@@ -77,13 +78,10 @@ class WeaponScript final : public Behaviour {
   void GerePosition(int quelScree);
 
  private:
-  enum class Arme : unsigned char { Autre, Gun, Pompe, Laser, Mitrailleuse, Os, BouleFeu };
-  enum class Bob : unsigned char { Aucun, Classique, Ailes, Surf };
   // What a stage's weapon needs each frame, read from the table and the sheet once.
   struct StageArme {
-    Arme arme = Arme::Autre;
-    bool projectile = false;
-    Bob bob = Bob::Aucun;
+    const DefinitionArme* arme = nullptr;
+    Mouvement bob = Mouvement::Classique;
     Vec2 posWeapon;
     std::vector<const Sprite*> images;  // shooting frames 0.., as many as the sheet holds
   };

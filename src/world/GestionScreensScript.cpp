@@ -78,8 +78,8 @@ void GestionScreensScript::ChangePlayableStage(int quelRainbow) {
   activeSolSurf = false;
   quelStage = -1;
   quelStage = solsScript[static_cast<std::size_t>(quelsSols)]->quelStage;
-  const std::string& solType = Stages::instance->GetSolType(quelStage);
-  const bool surf = solType == "basColléSurf" || solType == "queBasCollé";
+  const SolType solType = Stages::instance->GetSolType(quelStage);
+  const bool surf = solType == SolType::BasColleSurf || solType == SolType::QueBasColle;
   for (int i = 0; i < combienScreens; ++i) {
     if (i == quelsSols) continue;
     SolsScript& sols = *solsScript[static_cast<std::size_t>(i)];

@@ -1,5 +1,6 @@
 // The game's art: every sheet of the inventory cooked as listed, nothing blank, animations of one
 // size, every name the game forms present; and the cook's sheets, densities, page trim and contact sheets.
+#include "core/Stages.h"
 #include "platform/SpriteAtlas.h"
 #include "support/ChildProcess.h"
 #include "support/CookedAtlas.h"
@@ -118,35 +119,40 @@ TEST(GameArt, FramesOfOneAnimationShareSizeAndPivot) {
   }
 }
 
+// The columns of the stage table that sprite names are formed from, in the game's own words.
 struct StageArt {
-  const char* nom;
-  const char* animType;
-  const char* solDeco;
-  int tailleAnimSol;
-  const char* enemyMove;  // nullptr: the stage has no enemies
-  const char* weaponType;
-  int tailleAnimProjectile;
-  const char* impactType;
+  std::string nom;
+  std::string animType;
+  std::string solDeco;
+  int tailleAnimSol = 0;
+  std::string enemyMove;   // empty: the stage has no enemies
+  std::string projectile;  // empty: the weapon throws none
+  int tailleAnimProjectile = 0;
+  bool solLimiteParHauteur = true;
 };
 
-// The columns of the stage table that sprite names are formed from.
-const StageArt kStages[] = {
-    {"intro", "classique", "solNormal", 0, nullptr, "gun", 0, "bullet"},
-    {"continue", "classique", "solNormalFront", 0, nullptr, "gun", 0, "bullet"},
-    {"collines0", "classique", "solNormal", 0, "classique", "pompe", 0, "aucun"},
-    {"ville0", "classique", "solNormal", 0, "classique", "laser", 0, "laser"},
-    {"eglise0", "classique", "solNormalFront", 2, "classique", "mitrailleuse", 0, "bullet"},
-    {"surf0", "surf", "pasDeSol", 0, "surf", "gun", 0, "bullet"},
-    {"cave0", "classique", "solLimite", 0, "classique", "os", 3, "fumee"},
-    {"circus", "classique", "solNormal", 0, "classique", "gun", 0, "bullet"},
-    {"woods", "ailes", "solNormal", 0, "surf", "bouleFeu", 2, "fumee"},
-    {"squid", "classique", "solLimiteFront", 0, "classique", "laser", 0, "laserSquid"},
-};
+const std::vector<StageArt>& StagesArt() {
+  static const std::vector<StageArt> rows = [] {
+    Stages table;
+    table.Init();
+    std::vector<StageArt> out;
+    for (int i = 0; i < table.GetCombien(); ++i) {
+      const DefinitionArme& arme = table.GetArme(i);
+      out.push_back({table.GetNom(i), std::string(ToString(table.GetAnimType(i))),
+                     std::string(ToString(table.GetSolDeco(i))), table.GetTailleAnimSol(i),
+                     Stages::IsOuverture(i) ? "" : std::string(ToString(table.GetEnnemiDeplacement(i))),
+                     std::string(ToString(arme.projectile)), arme.tailleAnimProjectile,
+                     table.GetSpecial(i) != Special::Squid});
+    }
+    return out;
+  }();
+  return rows;
+}
 
 std::vector<std::string> FormedNames() {
   std::vector<std::string> names;
   const auto add = [&](const std::string& n) { names.push_back(n); };
-  for (const StageArt& st : kStages) {
+  for (const StageArt& st : StagesArt()) {
     const std::string nom = st.nom;
     for (const std::string& layer : {"fonds/" + nom + "-fond-", "milieux/" + nom + "-milieu-"})
       for (int i = 0; i < 2; ++i) add(layer + std::to_string(i));
@@ -159,7 +165,7 @@ std::vector<std::string> FormedNames() {
     for (const std::string& a : anims) {
       if (deco == "solNormal" || deco == "solNormalFront") add("sols/" + nom + "-solBack" + a);
       if (deco == "solNormalFront") add("sols/" + nom + "-solFront" + a);
-      if (deco == "solLimiteFront" && nom == "squid") {
+      if (deco == "solLimiteFront" && !st.solLimiteParHauteur) {
         add("sols/" + nom + "-solBack-Limite" + a);
         add("sols/" + nom + "-solFront-Limite" + a);
       } else if (deco == "solLimite" || deco == "solLimiteFront") {
@@ -175,8 +181,8 @@ std::vector<std::string> FormedNames() {
     if (anim == "ailes") frames.insert(frames.end(), {10, 11, 12, 13, 14, 15, 16});
     for (int f : frames) add("persos/" + nom + "-perso-" + std::to_string(f));
     for (const char* piece : {"-tete", "-torse", "-jambes"}) add("persos/" + nom + piece);
-    if (st.enemyMove) {
-      const int walk = std::string(st.enemyMove) == "surf" ? 2 : 3;
+    if (!st.enemyMove.empty()) {
+      const int walk = st.enemyMove == "surf" ? 2 : 3;
       for (int f = 0; f < walk; ++f) add("ennemis/" + nom + "-marche-" + std::to_string(f));
       for (const char* piece : {"-tete", "-torse", "-jambes"}) add("ennemis/" + nom + piece);
     }
@@ -184,10 +190,10 @@ std::vector<std::string> FormedNames() {
     const std::string look = nom == "continue" ? "intro" : nom;
     add("weapons/" + look + "-weapon-0");
     add("weapons/" + look + "-weapon-1");
-    const std::string type = st.weaponType;
-    if (type == "gun" || type == "mitrailleuse") add("projectiles/bullet-0");
-    if (type == "os" || type == "bouleFeu")
-      for (int f = 0; f < st.tailleAnimProjectile; ++f) add("projectiles/" + type + "-" + std::to_string(f));
+    if (st.projectile == "bullet") add("projectiles/bullet-0");
+    if (st.tailleAnimProjectile > 0)
+      for (int f = 0; f < st.tailleAnimProjectile; ++f)
+        add("projectiles/" + st.projectile + "-" + std::to_string(f));
   }
   const std::map<std::string, int> impacts = {{"bullet", 2}, {"laser", 2},     {"laserSquid", 2},
                                               {"fumee", 5},  {"grosPlouf", 7}, {"petitPlouf", 4}};
@@ -219,8 +225,8 @@ TEST(GameArt, EveryNameTheStagesFormIsCooked) {
   EXPECT_GT(names.size(), 280u);
   for (const std::string& name : names) EXPECT_NE(Cooked().Find(name), nullptr) << name;
   // the weapon sheet's presence test ends each shooting animation: no stage skips a frame
-  for (const StageArt& st : kStages) {
-    const std::string look = std::string(st.nom) == "continue" ? "intro" : st.nom;
+  for (const StageArt& st : StagesArt()) {
+    const std::string look = st.nom == "continue" ? "intro" : st.nom;
     bool gap = false;
     for (int f = 0; f < 6; ++f) {
       const bool present = Cooked().Find("weapons/" + look + "-weapon-" + std::to_string(f)) != nullptr;
@@ -240,7 +246,7 @@ TEST(GameArt, EveryNameTheCatalogueCanFormIsCooked) {
     int frames;  // 0: the pattern has no frame number
   };
   std::vector<std::string> stages;
-  for (const StageArt& st : kStages) stages.push_back(st.nom);
+  for (const StageArt& st : StagesArt()) stages.push_back(st.nom);
   const std::vector<Family> families = {
       {"projectiles/@-#", {"bullet"}, 1},
       {"projectiles/@-#", {"os", "biberon", "shuriken"}, 3},
@@ -343,7 +349,7 @@ TEST(GameArt, DeathPiecesSitInsideTheWholeFigure) {
   };
   const Piece upright[] = {{"-tete", 0, 3.5f}, {"-torse", 0, -0.5f}, {"-jambes", 0, -2.5f}};
   const Piece surf[] = {{"-tete", 0, 3.5f}, {"-torse", 0, -0.5f}, {"-jambes", -4, -0.5f}};
-  for (const StageArt& st : kStages) {
+  for (const StageArt& st : StagesArt()) {
     for (const char* sheet : {"persos/", "ennemis/"}) {
       const std::string base = std::string(sheet) + st.nom;
       const Sprite* whole = Cooked().Find(base + (sheet[0] == 'p' ? "-perso-0" : "-marche-0"));

@@ -27,8 +27,8 @@ class PersoTest : public WorldTest {
   /// The run started, over the intro's platforms at y = -9 (standing height -1).
   void Demarre(const std::vector<std::string>& settings = {}) {
     StartGame(settings);
-    ASSERT_EQ(Stages::instance->GetAnimType(kSurf), "surf");
-    ASSERT_EQ(Stages::instance->GetAnimType(kAiles), "ailes");
+    ASSERT_EQ(Stages::instance->GetAnimType(kSurf), Mouvement::Surf);
+    ASSERT_EQ(Stages::instance->GetAnimType(kAiles), Mouvement::Ailes);
     controller().SetGameStarted();
     controller().SetGameStarted();
   }

@@ -28,7 +28,7 @@ class EnnemiMortTest : public EffectsTest {
   }
   Vec2 Vitesse(int piece) { return Mort().rb2d[static_cast<std::size_t>(piece)]->velocity(); }
   /// An enemy of `stage` on slot 0 at p, facing as asked, then killed.
-  void Tue(int stage, Vec2 p, const char* mortType, bool versGauche = false) {
+  void Tue(int stage, Vec2 p, MortType mortType, bool versGauche = false) {
     ennemis().Active(stage, 0, 0, p);
     ennemis().vecPosition[0] = p;
     ennemis().quat[0] = Vec3{0.0f, versGauche ? 180.0f : 0.0f, 0.0f};
@@ -47,23 +47,35 @@ TEST_F(EnnemiMortTest, TheDeathObjectIsHiddenAndReadyBeforeTheFirstDeath) {
 
 TEST_F(EnnemiMortTest, EachDeathTypeLaysAndThrowsThePiecesItsOwnWay) {
   const struct {
-    const char* mortType;
+    MortType mortType;
     float dy[3];
     Plage vx[3], vy[3];
   } cas[] = {
-      {"projectile", {3.5f, -0.5f, -2.5f}, {Fixe(-34), Fixe(-34), Fixe(-34)}, {Fixe(28), Fixe(14), Fixe(7)}},
-      {"bullet",
+      {MortType::Projectile,
+       {3.5f, -0.5f, -2.5f},
+       {Fixe(-34), Fixe(-34), Fixe(-34)},
+       {Fixe(28), Fixe(14), Fixe(7)}},
+      {MortType::Bullet,
        {3.5f, -0.5f, -2.5f},
        {{-46, 23}, {-46, 23}, {-46, 23}},
        {{46, 92.01f}, {46, 92.01f}, {46, 92.01f}}},
-      {"pompe", {3.5f, -0.5f, -2.5f}, {{60, 120}, {60, 120}, {60, 120}}, {{70, 100}, {55, 85}, {40, 70}}},
-      {"laser",
+      {MortType::Pompe,
+       {3.5f, -0.5f, -2.5f},
+       {{60, 120}, {60, 120}, {60, 120}},
+       {{70, 100}, {55, 85}, {40, 70}}},
+      {MortType::Laser,
        {3.5f, -0.5f, -2.5f},
        {{-92, 0.01f}, {-92, 0.01f}, {-92, 0.01f}},
        {{46, 118.01f}, {46, 118.01f}, {46, 118.01f}}},
-      {"PersoEcrase", {1.5f, -1.5f, -2.5f}, {Fixe(-39), Fixe(-41), Fixe(-43)}, {Fixe(-7), Fixe(0), Fixe(-7)}},
+      {MortType::PersoEcrase,
+       {1.5f, -1.5f, -2.5f},
+       {Fixe(-39), Fixe(-41), Fixe(-43)},
+       {Fixe(-7), Fixe(0), Fixe(-7)}},
       // Outside the table the piece keeps its box offset as its velocity: it just drops.
-      {"chute", {3.5f, -0.5f, -2.5f}, {Fixe(0), Fixe(0), Fixe(0)}, {Fixe(-1), Fixe(-0.5f), Fixe(-0.5f)}},
+      {MortType::Autre,
+       {3.5f, -0.5f, -2.5f},
+       {Fixe(0), Fixe(0), Fixe(0)},
+       {Fixe(-1), Fixe(-0.5f), Fixe(-0.5f)}},
   };
   const Vec2 p{10.0f, -1.0f};
   for (const auto& c : cas) {
@@ -75,10 +87,10 @@ TEST_F(EnnemiMortTest, EachDeathTypeLaysAndThrowsThePiecesItsOwnWay) {
       EXPECT_FALSE(ennemis().vivant[0]->activeSelf());
       EXPECT_EQ(Mort().combienMorceaux, 3);
       for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(Position(i).x, p.x) << c.mortType << i;
-        EXPECT_FLOAT_EQ(Position(i).y, p.y + c.dy[i]) << c.mortType << i;
-        EXPECT_TRUE(c.vx[i].Contient(Vitesse(i).x)) << c.mortType << i << " vx " << Vitesse(i).x;
-        EXPECT_TRUE(c.vy[i].Contient(Vitesse(i).y)) << c.mortType << i << " vy " << Vitesse(i).y;
+        EXPECT_FLOAT_EQ(Position(i).x, p.x) << ToString(c.mortType) << i;
+        EXPECT_FLOAT_EQ(Position(i).y, p.y + c.dy[i]) << ToString(c.mortType) << i;
+        EXPECT_TRUE(c.vx[i].Contient(Vitesse(i).x)) << ToString(c.mortType) << i << " vx " << Vitesse(i).x;
+        EXPECT_TRUE(c.vy[i].Contient(Vitesse(i).y)) << ToString(c.mortType) << i << " vy " << Vitesse(i).y;
       }
     }
   }
@@ -88,7 +100,7 @@ TEST_F(EnnemiMortTest, AKillSpraysBloodFromWhereTheEnemyStoodOnItsScreen) {
   const int avant = blood().quelBlood;
   ennemis().Active(kCollines, 2, 0, {10.0f, -1.0f});
   ennemis().vecPosition[0] = {10.0f, -1.0f};
-  ennemis().LancementMort(0, "pompe");
+  ennemis().LancementMort(0, MortType::Pompe);
   Frames(1);
   ASSERT_EQ(blood().quelBlood, avant + 4);
   for (int q = avant; q < avant + 4; ++q) {
@@ -122,7 +134,7 @@ TEST_F(EnnemiMortTest, PiecesWearTheStagesArtMirroredByFacingAndAlwaysOnTheSurf)
   const char* suffixes[3] = {"-tete", "-torse", "-jambes"};
   for (const auto& c : cas) {
     const Vec2 p{-5.0f, 8.0f};
-    Tue(c.stage, p, "bullet", c.versGauche);
+    Tue(c.stage, p, MortType::Bullet, c.versGauche);
     const std::string nom = Stages::instance->GetNom(c.stage);
     for (int i = 0; i < 3; ++i) {
       const auto s = static_cast<std::size_t>(i);
@@ -140,7 +152,7 @@ TEST_F(EnnemiMortTest, TheSlotGoesBackAfterTheSlowestPieceAtMostFourScaledSecond
   for (const float echelle : {1.0f, 0.5f}) {
     engine().time.timeScale = echelle;
     // Far right, so that the walker's recycle line is not what frees the slot.
-    Tue(kCollines, {150.0f, -1.0f}, "laser");
+    Tue(kCollines, {150.0f, -1.0f}, MortType::Laser);
     int frames = 0;
     int avant = 3;
     while (ennemis().ennemis[0]->activeSelf() && frames < 1000) {
@@ -160,7 +172,7 @@ TEST_F(EnnemiMortTest, TheSlotGoesBackAfterTheSlowestPieceAtMostFourScaledSecond
 }
 
 TEST_F(EnnemiMortTest, ASlotPlacedAgainDuringTheThrowForgetsTheOldTimers) {
-  Tue(kCollines, {150.0f, -1.0f}, "bullet");
+  Tue(kCollines, {150.0f, -1.0f}, MortType::Bullet);
   Frames(30);
   ennemis().Active(kCollines, 0, 0, {150.0f, -1.0f});
   Frames(4 * 60);

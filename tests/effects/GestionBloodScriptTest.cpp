@@ -35,7 +35,7 @@ class BloodTest : public EffectsTest {
 };
 
 TEST_F(BloodTest, AKillSendsTwentyDropsInFiveVolleysOfFourAFrameApart) {
-  blood().Active({0.0f, 20.0f}, 0, kCollines, 100, "bullet");
+  blood().Active({0.0f, 20.0f}, 0, kCollines, 100, MortType::Bullet);
   EXPECT_EQ(Montres(blood().bloods), 0) << "the first volley waits 1/60 s";
   for (int volley = 1; volley <= 5; ++volley) {
     Frames(1);
@@ -61,12 +61,12 @@ TEST_F(BloodTest, AKillSendsTwentyDropsInFiveVolleysOfFourAFrameApart) {
 
 TEST_F(BloodTest, OverlappingBurstsShareTheirCountAndTheRingWrapsOverLiveDrops) {
   blood().quelBlood = 196;
-  blood().Active({0.0f, 20.0f}, 0, kCollines, 100, "laser");
+  blood().Active({0.0f, 20.0f}, 0, kCollines, 100, MortType::Laser);
   Frames(2);
   EXPECT_EQ(blood().quelBlood, 4) << "the 201st drop is slot 0";
   EXPECT_TRUE(Goutte(199).activeSelf());
   // A second kill restarts the count: both bursts send a volley each frame until it reaches 5.
-  blood().Active({10.0f, 20.0f}, 0, kCollines, 100, "laser");
+  blood().Active({10.0f, 20.0f}, 0, kCollines, 100, MortType::Laser);
   Frames(10);
   // The first burst sends the fifth volley, the second sends one more before it sees the count.
   EXPECT_EQ(blood().combienFoisBlood, 6);
@@ -74,7 +74,7 @@ TEST_F(BloodTest, OverlappingBurstsShareTheirCountAndTheRingWrapsOverLiveDrops) 
 }
 
 TEST_F(BloodTest, TheCharactersDeathCarriesEveryDropOfItsBurst) {
-  blood().ActivePersoMort({0.0f, 20.0f}, 0, kCollines, 100, "PersoEcrase", {1000.0f, -500.0f});
+  blood().ActivePersoMort({0.0f, 20.0f}, 0, kCollines, 100, MortType::PersoEcrase, {1000.0f, -500.0f});
   Frames(6);
   for (int q = 0; q < 20; ++q) {
     const Vec2 v = blood().vecVelocity[static_cast<std::size_t>(q)];
@@ -165,7 +165,7 @@ TEST_F(BloodTest, KilledOverPlatformsSomeDropsLandAndStickThoseDrawnEverywhereNe
   const Vec3 p = sols(0).vecPosition[static_cast<std::size_t>(sol)];
   int colles = 0;
   for (int kill = 0; kill < 5; ++kill) {
-    blood().Active({p.x + 5.0f, p.y + 8.0f}, 0, kIntro, 100, "laser");
+    blood().Active({p.x + 5.0f, p.y + 8.0f}, 0, kIntro, 100, MortType::Laser);
     Frames(50);
     for (int q = 0; q < GestionBloodScript::combienBlood; ++q) {
       if (!Goutte(q).activeSelf() || !Colle(q)) continue;
@@ -178,7 +178,7 @@ TEST_F(BloodTest, KilledOverPlatformsSomeDropsLandAndStickThoseDrawnEverywhereNe
 
 TEST_F(BloodTest, OnTheSurfStageDropsNeverStickAndVanishWithinOnePointTwoSeconds) {
   StageIci(kSurf);
-  blood().Active({0.0f, 0.0f}, 0, kSurf, 100, "bullet");
+  blood().Active({0.0f, 0.0f}, 0, kSurf, 100, MortType::Bullet);
   Frames(5);
   int frames = 5;
   int premier = -1;

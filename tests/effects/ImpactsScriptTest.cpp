@@ -182,16 +182,17 @@ TEST_F(ImpactsTest, FallsSplashOnlyIntoWaterAndLava) {
 class EclatsTest : public EffectsTest {};
 
 TEST_F(EclatsTest, ARequestOnALiveSlotIsDroppedAndTheSameSlotIsTriedAgain) {
-  for (int i = 0; i < EclatsScript::combienEclats; ++i) eclats().Active("autre", {0.0f, 10.0f});
+  for (int i = 0; i < EclatsScript::combienEclats; ++i)
+    eclats().Active(EclatsScript::Eclat::Blanc, {0.0f, 10.0f});
   EXPECT_EQ(Montres(eclats().eclats), 20);
   EXPECT_EQ(eclats().quelEclat, 0);
-  eclats().Active("laser", {5.0f, 0.0f});
+  eclats().Active(EclatsScript::Eclat::Laser, {5.0f, 0.0f});
   EXPECT_EQ(eclats().quelEclat, 0);
   EXPECT_EQ(eclats().eclats[0]->transform.position().x, 0.0f) << "the live shard is left alone";
   // Ten physics steps of life for the plain kind.
   Frames(10);
   EXPECT_EQ(Montres(eclats().eclats), 0);
-  eclats().Active("laser", {5.0f, 0.0f});
+  eclats().Active(EclatsScript::Eclat::Laser, {5.0f, 0.0f});
   EXPECT_EQ(eclats().quelEclat, 1);
   EXPECT_TRUE(eclats().eclats[0]->activeSelf());
 }
@@ -201,7 +202,9 @@ TEST_F(EclatsTest, EachKindHasItsThrowColourAndLife) {
   for (int k = 0; k < 60; ++k) {
     const int q = eclats().quelEclat;
     const auto s = static_cast<std::size_t>(q);
-    const char* type = k % 3 == 0 ? "laser" : (k % 3 == 1 ? "laserSquid" : "bouleFeu");
+    const EclatsScript::Eclat type = k % 3 == 0   ? EclatsScript::Eclat::Laser
+                                     : k % 3 == 1 ? EclatsScript::Eclat::LaserSquid
+                                                  : EclatsScript::Eclat::Feu;
     eclats().Active(type, {0.0f, -6.0f});
     const Vec2 v = eclats().vecVelocity[s];
     const Color c = eclats().color[s];

@@ -45,7 +45,7 @@ TEST_F(SolsScriptTest, TheAnchorPutsTheBaseCountPlatformsInOnTheBase) {
   for (const auto& c : cases) {
     SolsScript& s = Charge(c.stage, c.base);
     EXPECT_EQ(s.combienSolsMiniAvantBase, c.count) << c.name;
-    const float step = Stages::instance->GetSolType(c.stage) == "aléatoireSaut" ? 55.0f : 40.0f;
+    const float step = Stages::instance->GetSolType(c.stage) == SolType::AleatoireSaut ? 55.0f : 40.0f;
     for (int i = 0; i < 5; ++i)
       EXPECT_FLOAT_EQ(Xs(1)[static_cast<std::size_t>(i)], c.first + step * i) << c.name;
     EXPECT_FLOAT_EQ(Xs(1)[static_cast<std::size_t>(c.count)], c.base.x) << c.name;

@@ -23,7 +23,7 @@ TEST_F(WeaponsTest, TheRingHasTenObjectsAndTheEleventhLaunchTakesOverTheFirst) {
     EXPECT_FLOAT_EQ(v.x, 160.0f);
     EXPECT_EQ(v.y, std::round(v.y));
     EXPECT_LE(std::fabs(v.y), 10.0f);
-    EXPECT_EQ(*projectiles().GetProjectileCategorie(g), "bullet");
+    EXPECT_EQ(*projectiles().GetProjectileCategorie(g), ArmeCategorie::Bullet);
     EXPECT_FALSE(projectiles().IsProjBoss(g));
   }
   EXPECT_EQ(objets.size(), 10u);
@@ -35,9 +35,9 @@ TEST_F(WeaponsTest, TheRingHasTenObjectsAndTheEleventhLaunchTakesOverTheFirst) {
   projectiles().Active(kWoods, {-40.0f, 10.0f});
   EXPECT_EQ(projectiles().projectiles[0], premier);
   EXPECT_FLOAT_EQ(premier->transform.position().x, -33.5f) << "restarted from the muzzle";
-  EXPECT_EQ(*projectiles().GetProjectileType(premier), "bouleFeu");
+  EXPECT_EQ(*projectiles().GetProjectileType(premier), ArmeType::BouleFeu);
   EXPECT_EQ(projectiles().quelProjectile, 1);
-  EXPECT_EQ(projectiles().GetProjectileType(perso().gameObject()), nullptr) << "not one of the ten";
+  EXPECT_FALSE(projectiles().GetProjectileType(perso().gameObject())) << "not one of the ten";
 }
 
 TEST_F(WeaponsTest, AFireballKillsEveryEnemyItPassesAndFliesOnWhereABulletStopsAtTheFirst) {

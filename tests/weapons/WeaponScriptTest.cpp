@@ -85,7 +85,7 @@ TEST_F(WeaponsTest, TheMachineGunFiresEveryIntervalWhileHeldAndStopsAtRelease) {
   weapon().ReleaseButtonFire();
   EXPECT_TRUE(Tirs(30).empty());
   // Every shot is a bullet of the ring.
-  EXPECT_EQ(*projectiles().projectileCategorie[0], "bullet");
+  EXPECT_EQ(*projectiles().projectileCategorie[0], ArmeCategorie::Bullet);
 }
 
 TEST_F(WeaponsTest, IsFiringLastsAPressAndIsRefreshedWhileTheBeamIsHeld) {
@@ -112,9 +112,9 @@ TEST_F(WeaponsTest, IsFiringLastsAPressAndIsRefreshedWhileTheBeamIsHeld) {
   weapon().ReleaseButtonFire();
   Frames(10);
   EXPECT_FALSE(weapon().IsFiring());
-  EXPECT_EQ(weapon().GetWeaponType(), "laser");
+  EXPECT_EQ(weapon().GetWeaponType(), ArmeCategorie::Laser);
   Arme(kIntro);
-  EXPECT_EQ(weapon().GetWeaponType(), "bullet") << "the category, not the type";
+  EXPECT_EQ(weapon().GetWeaponType(), ArmeCategorie::Bullet) << "the category, not the type";
 }
 
 TEST_F(WeaponsTest, TheLaserIsOnWhileHeldAndOffAtReleaseOrAtAStageWithoutIt) {

@@ -89,9 +89,8 @@ class WeaponsTest : public worldtest::WorldTest {
   }
   bool Vivant(int q) { return ennemis().vivant[static_cast<std::size_t>(q)]->activeSelf(); }
   int Kills(std::string_view type) {
-    for (std::size_t t = 0; t < EnnemisScript::typesMort.size(); ++t)
-      if (EnnemisScript::typesMort[t] == type) return ennemis().killsParType[t];
-    return -1;
+    const std::optional<MortType> t = FromString<MortType>(type);
+    return t ? ennemis().killsParType[static_cast<std::size_t>(*t)] : -1;
   }
 };
 
