@@ -15,6 +15,9 @@
 #include "app/ScriptedInput.h"
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
+#include "platform/Renderer.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
 #include "scenes/SceneList.h"
 
 std::string FindAssetsDir() {

@@ -9,7 +9,9 @@
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 #include "platform/Trigger2D.h"
 #include "weapons/WeaponScript.h"
 

@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Trigger2D.h"
 #include "weapons/ProjectilesScript.h"

@@ -3,6 +3,8 @@
 #include "app/AutoPlayer.h"
 #include "app/RunReport.h"
 #include "character/PersoScript.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 #include "scenes/SceneList.h"
 
 #include <nlohmann/json.hpp>
