@@ -14,6 +14,7 @@
 #include "effects/ImpactsScript.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Settings.h"
 #include "scenes/SceneList.h"
 
 namespace {

@@ -16,6 +16,10 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
+#include "platform/Physics2D.h"
+#include "platform/Random.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Trigger2D.h"
 

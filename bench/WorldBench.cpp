@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "app/AllocCounter.h"
 #include "platform/Engine.h"
+#include "platform/Settings.h"
 #include "scenes/SceneList.h"
 #include "world/GestionScreensScript.h"
 

@@ -15,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "world/GestionScreensScript.h"
 #include "weapons/WeaponScript.h"
 

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "app/AllocCounter.h"
+#include "platform/Renderer.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
 #include "scenes/SceneList.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "app/ScriptedInput.h"
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
+#include "platform/Renderer.h"
+#include "platform/Time.h"
 
 std::string FindAssetsDir() {
   if (const char* env = std::getenv("DB_ASSETS_DIR"); env && *env) return env;

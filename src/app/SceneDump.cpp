@@ -4,7 +4,9 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/DataSaver.h"
 
 #include "platform/Engine.h"
+#include "platform/Storage.h"
 
 #include <cerrno>
 #include <cstdio>

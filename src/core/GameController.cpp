@@ -5,6 +5,9 @@
 #include "core/Variables.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Physics2D.h"
+#include "platform/Time.h"
 #include "platform/UiText.h"
 
 #include <charconv>

@@ -7,6 +7,7 @@
 #include "core/Stages.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "world/GestionScreensScript.h"
 

@@ -8,6 +8,7 @@
 #include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "world/GestionScreensScript.h"
 

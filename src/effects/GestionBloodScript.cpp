@@ -10,7 +10,10 @@
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
+#include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 #include "world/GestionScreensScript.h"
 
 namespace {

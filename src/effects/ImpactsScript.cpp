@@ -12,6 +12,8 @@
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 
 namespace {
 constexpr Color kBlanc{1.0f, 1.0f, 1.0f, 1.0f};

@@ -15,6 +15,8 @@
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 #include "world/RainbowsScript.h"
 #include "weapons/ProjectilesScript.h"
 #include "weapons/WeaponScript.h"

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 
 namespace {
 constexpr float kLargeurBande = 68.0f;

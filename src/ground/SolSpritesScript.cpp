@@ -6,7 +6,9 @@
 #include "core/Stages.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 
 #include <string>
 

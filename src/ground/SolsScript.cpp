@@ -13,6 +13,8 @@
 #include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
 #include "platform/Sprite.h"
+#include "platform/Time.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 #include "services/AdsScript.h"

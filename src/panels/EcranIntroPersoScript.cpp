@@ -6,6 +6,7 @@
 #include "panels/PanelFrame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 #include "weapons/WeaponScript.h"
 
 #include <string>

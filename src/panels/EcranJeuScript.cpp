@@ -8,7 +8,9 @@
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Sprite.h"
+#include "platform/Time.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 

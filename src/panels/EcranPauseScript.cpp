@@ -5,6 +5,8 @@
 #include "panels/PanelFrame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Time.h"
 
 void EcranPauseScript::OnCreate() {
   const Variables& v = *Variables::instance;

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Sprite.h"
+#include "platform/Time.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 

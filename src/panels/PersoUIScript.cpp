@@ -4,6 +4,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Sprite.h"
+#include "platform/SpriteAtlas.h"
+#include "platform/Time.h"
 #include "platform/UiImage.h"
 
 #include <string_view>

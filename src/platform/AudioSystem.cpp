@@ -12,6 +12,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 
 namespace {
 constexpr int kChannels = 32;

@@ -2,6 +2,8 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Routines.h"
+#include "platform/Time.h"
 
 Behaviour::~Behaviour() {
   if (Engine::Exists()) {

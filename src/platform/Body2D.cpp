@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Physics2D.h"
 #include "platform/PhysicsScale.h"
 #include "platform/Trigger2D.h"
 

@@ -7,12 +7,25 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/AudioSystem.h"
 #include "platform/Behaviour.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/Clock.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Layers.h"
+#include "platform/Physics2D.h"
 #include "platform/PointerHandler.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/RewardedAdService.h"
+#include "platform/Routines.h"
+#include "platform/Settings.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Storage.h"
+#include "platform/Time.h"
 
 namespace {
 
@@ -30,10 +43,40 @@ double Micros(std::chrono::steady_clock::time_point a, std::chrono::steady_clock
 
 }  // namespace
 
+struct Engine::Services {
+  explicit Services(const EngineConfig& config)
+      : random(config.seed),
+        storage(DataFolder(config.dataDir)),
+        audio(!config.headless && config.audioDevice) {}
+
+  Time time;
+  Layers layers;
+  Random random;
+  Input input;
+  Settings settings;
+  Storage storage;
+  Physics2D physics;
+  Routines routines;
+  AudioSystem audio;
+  RewardedAdService adverts;
+  Renderer renderer;
+  SpriteAtlas atlas;
+};
+
 Engine::Engine(const EngineConfig& config)
-    : random(config.seed),
-      storage(DataFolder(config.dataDir)),
-      audio(!config.headless && config.audioDevice),
+    : services_(std::make_unique<Services>(config)),
+      time(services_->time),
+      layers(services_->layers),
+      random(services_->random),
+      input(services_->input),
+      settings(services_->settings),
+      storage(services_->storage),
+      physics(services_->physics),
+      routines(services_->routines),
+      audio(services_->audio),
+      adverts(services_->adverts),
+      renderer(services_->renderer),
+      atlas(services_->atlas),
       headless_(config.headless),
       width_(config.width),
       height_(config.height) {
@@ -84,6 +127,8 @@ Engine::~Engine() {
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   current_ = nullptr;
 }
+
+bool Engine::quitRequested() const { return quit_ || input.quitRequested(); }
 
 void Engine::SetClock(std::unique_ptr<Clock> clock, bool autoAdvance) {
   clock_ = std::move(clock);

@@ -7,27 +7,28 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AudioSystem.h"
-#include "platform/Clock.h"
-#include "platform/Input.h"
-#include "platform/Layers.h"
-#include "platform/Physics2D.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/RewardedAdService.h"
-#include "platform/Routines.h"
-#include "platform/Settings.h"
-#include "platform/SpriteAtlas.h"
-#include "platform/Storage.h"
-#include "platform/Time.h"
-
-class GameObject;
+class AudioSystem;
 class Behaviour;
 class Camera;
 class Canvas;
-class SpriteRenderer;
+class Clock;
+class GameObject;
+class Input;
+class Layers;
+class Physics2D;
 class PointerHandler;
+class Random;
+class Renderer;
+class RewardedAdService;
+class Routines;
+class Settings;
+class SpriteAtlas;
+class SpriteRenderer;
+class Storage;
+class Time;
+class VirtualClock;
 struct Template;
+struct Vec2;
 
 /// How to open the engine.
 struct EngineConfig {
@@ -60,19 +61,25 @@ class Engine {
   static Engine& Get() { return *current_; }
   static bool Exists() { return current_ != nullptr; }
 
-  // Services, in the order they are built (and the reverse of their teardown).
-  Time time;
-  Layers layers;
-  Random random;
-  Input input;
-  Settings settings;
-  Storage storage;
-  Physics2D physics;
-  Routines routines;
-  AudioSystem audio;
-  RewardedAdService adverts;
-  Renderer renderer;
-  SpriteAtlas atlas;
+  // Services, in the order they are built (and the reverse of their teardown). They live in
+  // Engine.cpp so that a change to one rebuilds only the files that use it.
+ private:
+  struct Services;
+  std::unique_ptr<Services> services_;
+
+ public:
+  Time& time;
+  Layers& layers;
+  Random& random;
+  Input& input;
+  Settings& settings;
+  Storage& storage;
+  Physics2D& physics;
+  Routines& routines;
+  AudioSystem& audio;
+  RewardedAdService& adverts;
+  Renderer& renderer;
+  SpriteAtlas& atlas;
 
   /// Replaces the clock; autoAdvance moves a virtual clock by one frame per Frame().
   void SetClock(std::unique_ptr<Clock> clock, bool autoAdvance);
@@ -109,7 +116,7 @@ class Engine {
   void Pace();
 
   void Quit() { quit_ = true; }
-  bool quitRequested() const { return quit_ || input.quitRequested(); }
+  bool quitRequested() const;
   /// Opens an http or https address in the browser; anything else is refused.
   bool OpenUrl(std::string_view url);
   const std::string& lastOpenedUrl() const { return lastUrl_; }

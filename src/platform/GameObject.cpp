@@ -4,6 +4,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Engine.h"
+#include "platform/Layers.h"
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
   return Engine::Get().CreateObject(std::move(name), parent);

@@ -12,6 +12,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"

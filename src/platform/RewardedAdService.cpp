@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/PointerHandler.h"
 #include "platform/Settings.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/Engine.h"
+#include "platform/Routines.h"
 
 namespace {
 

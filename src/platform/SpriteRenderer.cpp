@@ -5,6 +5,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
 
 void SpriteRenderer::SetSortingLayer(std::string_view name) {
   sortingLayer = Engine::Get().layers.SortingLayer(name);

@@ -5,6 +5,7 @@
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Physics2D.h"
 #include "platform/PhysicsScale.h"
 
 Trigger2D::~Trigger2D() { DestroyFixture(); }

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/PointerHandler.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 

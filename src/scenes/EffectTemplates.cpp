@@ -7,6 +7,7 @@
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
 #include "world/GestionScreensScript.h"
 

@@ -4,6 +4,7 @@
 #include "core/Variables.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Settings.h"
 #include "services/AdsPrimaryScript.h"
 #include "services/AdsScript.h"
 #include "services/AdsSecondaryScript.h"

@@ -3,6 +3,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 
 void SandboxBoundary::OnFrame() {
   cut -= speed * Engine::Get().time.deltaTime;

@@ -3,6 +3,7 @@
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 
 void SandboxMovers::OnStart() { crate->SetVelocity({crateSpeed, 0.0f}); }
 

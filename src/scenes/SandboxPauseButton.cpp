@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/PointerHandler.h"
+#include "platform/Time.h"
 #include "platform/UiImage.h"
 
 void SandboxPauseButton::OnCreate() {

@@ -4,6 +4,8 @@
 #include "core/Variables.h"
 #include "platform/Engine.h"
 #include "platform/RewardedAd.h"
+#include "platform/RewardedAdService.h"
+#include "platform/Time.h"
 #include "services/AdsScript.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 #include "services/AdsPrimaryScript.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include "core/Singleton.h"
 #include "platform/Engine.h"
 #include "platform/RewardedAd.h"
+#include "platform/RewardedAdService.h"
+#include "platform/Time.h"
 #include "services/AdsScript.h"
 
 namespace {

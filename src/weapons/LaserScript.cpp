@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/PolygonTrigger.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 #include "weapons/WeaponScript.h"
 #include "world/GestionScreensScript.h"
 #include "world/RainbowsScript.h"

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/PolygonTrigger.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 #include "weapons/WeaponScript.h"
 
 #include <string>

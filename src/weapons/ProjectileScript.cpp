@@ -4,6 +4,7 @@
 #include "core/Tags.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Trigger2D.h"
 #include "weapons/ProjectilesScript.h"

@@ -12,6 +12,8 @@
 #include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 #include "weapons/ProjectileScript.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 #include "weapons/LaserScript.h"
 #include "weapons/PompeScript.h"
 #include "weapons/ProjectilesScript.h"

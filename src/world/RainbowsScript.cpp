@@ -6,6 +6,7 @@
 #include "core/Variables.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
 

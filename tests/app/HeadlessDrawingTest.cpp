@@ -1,4 +1,5 @@
 #include "support/Files.h"
+#include "platform/Renderer.h"
 #include "support/GameRun.h"
 
 #include <nlohmann/json.hpp>

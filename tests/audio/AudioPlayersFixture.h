@@ -6,6 +6,7 @@
 #include "core/Variables.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "support/TempFolder.h"

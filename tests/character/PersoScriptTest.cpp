@@ -5,6 +5,8 @@
 #include "character/PoufScript.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
+#include "platform/Layers.h"
+#include "platform/Time.h"
 
 #include <string>
 #include <vector>

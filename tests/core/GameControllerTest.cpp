@@ -1,6 +1,9 @@
 #include "CoreFixture.h"
 
 #include "app/AllocCounter.h"
+#include "platform/Input.h"
+#include "platform/Physics2D.h"
+#include "platform/Time.h"
 #include "platform/UiText.h"
 
 #include <string>

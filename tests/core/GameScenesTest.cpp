@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 #include "GameScenesSupport.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
 
 #include "core/ObjectPooler.h"
 #include "core/SpritesScript.h"

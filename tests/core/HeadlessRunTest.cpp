@@ -3,6 +3,8 @@
 #include "app/AutoPlayer.h"
 #include "app/RunReport.h"
 #include "character/PersoScript.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 #include "world/GestionScreensScript.h"
 #include "scenes/SceneList.h"
 

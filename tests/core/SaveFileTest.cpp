@@ -2,6 +2,7 @@
 
 #include "core/DataSaver.h"
 #include "core/GameInfos.h"
+#include "platform/Storage.h"
 
 #include <string>
 #include <vector>

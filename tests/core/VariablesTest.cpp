@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include "app/AllocCounter.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <set>

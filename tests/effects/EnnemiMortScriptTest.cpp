@@ -2,8 +2,10 @@
 
 #include "effects/EnnemiMortScript.h"
 #include "platform/Body2D.h"
+#include "platform/Layers.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 
 #include <algorithm>
 #include <string>

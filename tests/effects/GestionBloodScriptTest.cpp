@@ -1,6 +1,7 @@
 #include "effects/EffectsFixture.h"
 
 #include "platform/Body2D.h"
+#include "platform/Layers.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 

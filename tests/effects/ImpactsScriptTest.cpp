@@ -3,6 +3,7 @@
 #include "effects/ImpactScript.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 
 #include <cmath>
 #include <set>

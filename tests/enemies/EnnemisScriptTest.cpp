@@ -1,6 +1,7 @@
 #include "world/WorldFixture.h"
 
 #include "enemies/EnnemiScript.h"
+#include "platform/Layers.h"
 #include "platform/Sprite.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "core/ObjectPooler.h"
 #include "ground/DecorsScript.h"
 #include "panels/EcranIntroPersoScript.h"
+#include "platform/Layers.h"
 #include "platform/Sprite.h"
 
 #include <algorithm>

@@ -3,7 +3,9 @@
 #include "core/GameScenesSupport.h"
 #include "ground/SolSpritesScript.h"
 #include "platform/AssetError.h"
+#include "platform/Layers.h"
 #include "platform/Sprite.h"
+#include "platform/Time.h"
 
 #include <set>
 

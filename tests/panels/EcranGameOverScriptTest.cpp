@@ -3,6 +3,8 @@
 #include "app/AllocCounter.h"
 #include "panels/EcranGameOverScript.h"
 #include "platform/Canvas.h"
+#include "platform/Input.h"
+#include "platform/RewardedAdService.h"
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
 #include "services/AdsScript.h"

@@ -1,5 +1,7 @@
 #include "PanelsFixture.h"
 
+#include "platform/Time.h"
+
 #include <string>
 
 namespace {

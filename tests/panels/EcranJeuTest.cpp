@@ -1,5 +1,8 @@
 #include "PanelsFixture.h"
 
+#include "platform/Input.h"
+#include "platform/Time.h"
+
 #include <cmath>
 #include <string>
 #include <vector>

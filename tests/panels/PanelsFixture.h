@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CoreFixture.h"
+#include "platform/Input.h"
 
 #include "character/PersoScript.h"
 #include "panels/ButtonsScript.h"

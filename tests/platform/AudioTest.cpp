@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/Camera.h"
+#include "platform/Layers.h"
 #include "platform/SpriteRenderer.h"
 
 #include <cmath>

@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
 #include "platform/Canvas.h"
+#include "platform/Renderer.h"
+#include "platform/Settings.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "platform/Time.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>

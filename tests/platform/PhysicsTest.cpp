@@ -3,6 +3,7 @@
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/PolygonTrigger.h"
+#include "platform/Time.h"
 
 #include <algorithm>
 #include <cmath>

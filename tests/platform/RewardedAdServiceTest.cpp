@@ -2,8 +2,11 @@
 
 #include "platform/Canvas.h"
 #include "platform/PointerHandler.h"
+#include "platform/Renderer.h"
 #include "platform/RewardedAd.h"
 #include "platform/RewardedAdService.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
 #include "platform/UiImage.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/Routine.h"
+#include "platform/Time.h"
 
 #include <stdexcept>
 #include <string>

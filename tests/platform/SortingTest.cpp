@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "platform/Layers.h"
+
 #include <string>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/Sprite.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
+#include "platform/Clock.h"
 #include "platform/Routine.h"
+#include "platform/Time.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,9 @@
 
 #include "panels/EcranGameOverScript.h"
 #include "platform/Canvas.h"
+#include "platform/Input.h"
 #include "platform/RewardedAd.h"
+#include "platform/Settings.h"
 #include "scenes/LaunchScene.h"
 #include "services/AdsPrimaryScript.h"
 #include "services/AdsScript.h"

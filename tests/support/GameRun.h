@@ -5,6 +5,7 @@
 #include "app/SceneDump.h"
 #include "app/ScriptedInput.h"
 #include "platform/Engine.h"
+#include "platform/Time.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

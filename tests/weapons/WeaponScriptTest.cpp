@@ -1,6 +1,7 @@
 #include "WeaponsFixture.h"
 
 #include "platform/Camera.h"
+#include "platform/Time.h"
 
 #include <cmath>
 

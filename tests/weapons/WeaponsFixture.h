@@ -7,6 +7,7 @@
 #include "platform/BoxTrigger.h"
 #include "platform/PolygonTrigger.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
 #include "weapons/LaserScript.h"
 #include "weapons/PompeScript.h"
 #include "weapons/ProjectileScript.h"

@@ -1,5 +1,7 @@
 #include "WorldFixture.h"
 
+#include "platform/Layers.h"
+
 namespace {
 
 using worldtest::WorldTest;
