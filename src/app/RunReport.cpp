@@ -1,18 +1,53 @@
 #include "app/RunReport.h"
 
+#include "audio/MusicScript.h"
 #include "character/PersoScript.h"
 #include "core/GameController.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
 #include "enemies/EnnemisScript.h"
+#include "platform/AudioSystem.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "world/GestionScreensScript.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 RunReport::RunReport(int expectedFrames) {
   sim_.reserve(static_cast<std::size_t>(std::max(expectedFrames, 1024)));
+  music_.reserve(4096);
+}
+
+void RunReport::ObserveAudio() {
+  const AudioSystem& audio = Engine::Get().audio;
+  const std::uint64_t total = audio.logTotal();
+  // Older entries than the log holds were overwritten unread; a frame never plays that many.
+  const std::uint64_t unread = std::min<std::uint64_t>(total - audioSeen_, audio.logSize());
+  for (std::size_t i = audio.logSize() - static_cast<std::size_t>(unread); i < audio.logSize(); ++i) {
+    const AudioSystem::Entry& e = audio.logEntry(i);
+    const std::string_view clip(e.clip);
+    if (e.action == AudioSystem::Action::OneShot) {
+      std::size_t k = 0;
+      while (k < clipKinds_ && clip != clips_[k].name) ++k;
+      if (k == clipKinds_) {
+        if (clipKinds_ == clips_.size()) continue;
+        std::memcpy(clips_[k].name, e.clip, sizeof e.clip);
+        ++clipKinds_;
+      }
+      ++clips_[k].count;
+    } else if (e.action == AudioSystem::Action::Play &&
+               std::find(MusicScript::kTrackNames.begin(), MusicScript::kTrackNames.end(), clip) !=
+                   MusicScript::kTrackNames.end()) {
+      Track t;
+      std::memcpy(t.name, e.clip, sizeof e.clip);
+      t.frame = e.frame;
+      if (music_.size() < music_.capacity()) music_.push_back(t);
+    }
+  }
+  audioSeen_ = total;
 }
 
 void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations,
@@ -30,6 +65,7 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
 }
 
 void RunReport::ObserveGame(int frame) {
+  if (Engine::Exists()) ObserveAudio();
   const Variables* variables = Variables::instance;
   if (!variables) return;
   bestScoreKnown_ = true;
@@ -100,6 +136,11 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     runs.push_back(std::move(run));
   }
   j["runs"] = std::move(runs);
+  nlohmann::ordered_json clips = nlohmann::ordered_json::object();
+  for (std::size_t k = 0; k < clipKinds_; ++k) clips[clips_[k].name] = clips_[k].count;
+  nlohmann::ordered_json music = nlohmann::ordered_json::array();
+  for (const Track& t : music_) music.push_back({{"track", t.name}, {"frame", t.frame}});
+  j["audio"] = {{"clips", std::move(clips)}, {"music", std::move(music)}};
   nlohmann::ordered_json cost;
   if (!sim_.empty()) {
     double total = 0.0;

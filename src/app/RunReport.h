@@ -48,6 +48,22 @@ class RunReport {
     std::array<int, 7> kills{};
   };
   std::vector<Run> runs_;
+
+  // What was heard: effects by clip name, and every music track started, with its frame. Fixed
+  // tables, so that reading the audio log during play allocates nothing.
+  void ObserveAudio();
+  struct ClipCount {
+    char name[40]{};
+    int count = 0;
+  };
+  std::array<ClipCount, 32> clips_{};
+  std::size_t clipKinds_ = 0;
+  struct Track {
+    char name[40]{};
+    int frame = 0;
+  };
+  std::vector<Track> music_;
+  std::uint64_t audioSeen_ = 0;
   bool bestScoreKnown_ = false;
   int bestScore_ = 0;
 };

@@ -32,6 +32,25 @@ void SoundsScript::OnCreate() {
   }
 
   if (Variables::instance && !Variables::instance->IsPlaySounds()) volume = 0.0f;
+  // The gun's faster copy is resampled now, so the first shot allocates nothing.
+  clips.find("gun")->second->Pitched(kPitchGun);
+}
+
+void SoundsScript::PlayTir(DefinitionArme::Son son) {
+  switch (son) {
+    case DefinitionArme::Son::Aucun:
+      return;
+    case DefinitionArme::Son::Gun:
+      return PlayGun();
+    case DefinitionArme::Son::Mitrailleuse:
+      return PlayMitrailleuse();
+    case DefinitionArme::Son::Pompe:
+      return PlayPompe();
+    case DefinitionArme::Son::Rocket:
+      return PlayRocket();
+    case DefinitionArme::Son::Projectile:
+      return PlayProjectile();
+  }
 }
 
 void SoundsScript::Play(std::string_view nom, float pitch) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DefinitionArme.h"
 #include "platform/Behaviour.h"
 
 #include <array>
@@ -32,7 +33,10 @@ class SoundsScript final : public Behaviour {
   /// Throws AssetError naming a clip the game needs that the scene did not give.
   void OnCreate() override;
 
-  void PlayGun() { Play("gun", 1.2f); }
+  /// The single gun plays higher than the machine gun's same clip.
+  static constexpr float kPitchGun = 1.2f;
+
+  void PlayGun() { Play("gun", kPitchGun); }
   void PlayMitrailleuse() { Play("gun", 1.0f); }
   void PlayProjectile() { Play("slash", 1.0f); }
   void PlayPompe() { Play("shotgun", 1.0f); }
@@ -44,6 +48,8 @@ class SoundsScript final : public Behaviour {
   void PlayRayon() { Play("rayon", 1.0f); }
   void PlayDents() { Play("dents", 1.0f); }
   void PlayClick() { Play("click", 1.0f); }
+  /// The sound of one shot of a weapon.
+  void PlayTir(DefinitionArme::Son son);
 
   void GereSounds(bool isPlayed) { volume = isPlayed ? 1.0f : 0.0f; }
   void GereSources() { quelleSource = (quelleSource + 1) % kCombienSources; }

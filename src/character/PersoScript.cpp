@@ -1,5 +1,6 @@
 #include "character/PersoScript.h"
 
+#include "audio/SoundsScript.h"
 #include "character/PersoMortScript.h"
 #include "character/PoufScript.h"
 #include "core/GameController.h"
@@ -114,7 +115,7 @@ void PersoScript::Saute(float vitesse) {
   rb2d->SetType(Body2D::Type::Dynamic);
   SetVelocity({0.0f, vitesse});
   combienContactsSols = 0;
-  // LATER(sounds): the jump sound plays here.
+  if (SoundsScript::instance) SoundsScript::instance->PlayJump();
 }
 
 void PersoScript::Active(float y) {

@@ -10,6 +10,8 @@ struct DefinitionArme {
   /// What the fire button does: one shot per press with a minimum interval, shots while held,
   /// or the beam while held.
   enum class Tir : unsigned char { AuCoup, Continu, Rayon };
+  /// The sound of one shot; the beam plays its own while it lasts.
+  enum class Son : unsigned char { Aucun, Gun, Mitrailleuse, Pompe, Rocket, Projectile };
 
   ArmeCategorie categorie = ArmeCategorie::Bullet;
   /// The pooled projectile a shot launches; none for the blast and the beam.
@@ -29,6 +31,7 @@ struct DefinitionArme {
   bool traverse = false;
   /// The death type of an enemy its projectile hits.
   MortType mortProjectile = MortType::Bullet;
+  Son son = Son::Aucun;
 };
 
 inline constexpr std::array<DefinitionArme, 6> kDefinitionsArmes = {{
@@ -38,14 +41,16 @@ inline constexpr std::array<DefinitionArme, 6> kDefinitionsArmes = {{
      .impact = ImpactType::Bullet,
      .tempsEntreShoot = 0.15f,
      .forceShake = 0.9f,
-     .mortProjectile = MortType::Bullet},
+     .mortProjectile = MortType::Bullet,
+     .son = DefinitionArme::Son::Gun},
     // pompe
     {.categorie = ArmeCategorie::Pompe,
      .impact = ImpactType::Aucun,
      .tempsEntreShoot = 0.4f,
      .forceShake = 1.4f,
      .tempsShootAnim = 0.1f,
-     .mortProjectile = MortType::Pompe},
+     .mortProjectile = MortType::Pompe,
+     .son = DefinitionArme::Son::Pompe},
     // laser
     {.categorie = ArmeCategorie::Laser,
      .impact = ImpactType::Laser,
@@ -59,14 +64,16 @@ inline constexpr std::array<DefinitionArme, 6> kDefinitionsArmes = {{
      .tir = DefinitionArme::Tir::Continu,
      .tempsEntreShoot = 0.15f,
      .forceShake = 0.9f,
-     .mortProjectile = MortType::Bullet},
+     .mortProjectile = MortType::Bullet,
+     .son = DefinitionArme::Son::Mitrailleuse},
     // os
     {.categorie = ArmeCategorie::Projectile,
      .projectile = ProjectileGenre::Os,
      .tailleAnimProjectile = 3,
      .impact = ImpactType::Fumee,
      .tempsEntreShoot = 0.2f,
-     .mortProjectile = MortType::Projectile},
+     .mortProjectile = MortType::Projectile,
+     .son = DefinitionArme::Son::Projectile},
     // bouleFeu: the fireball burns through what it hits, as the beam does.
     {.categorie = ArmeCategorie::Projectile,
      .projectile = ProjectileGenre::BouleFeu,
@@ -75,7 +82,8 @@ inline constexpr std::array<DefinitionArme, 6> kDefinitionsArmes = {{
      .tempsEntreShoot = 0.35f,
      .tempsShootAnim = 0.05f,
      .traverse = true,
-     .mortProjectile = MortType::Laser},
+     .mortProjectile = MortType::Laser,
+     .son = DefinitionArme::Son::Rocket},
 }};
 
 static_assert(kDefinitionsArmes.size() == NomsDe<ArmeType>::noms.size(), "one definition per weapon type");

@@ -103,7 +103,7 @@ void GameController::ChangePlayableStage(int quelRainbow) {
     }
   }
   Variables::instance->AugmenteDifficulte();
-  // LATER(music): the music changes with the stage here.
+  if (routes.changeMusic) routes.changeMusic();
 }
 
 void GameController::SetGameOver() {
@@ -112,6 +112,7 @@ void GameController::SetGameOver() {
   if (routes.gameOverPanneau) routes.gameOverPanneau();
   if (ecranGameOver) ecranGameOver->SetActive(true);
   Variables::instance->SaveGame();
+  if (routes.hurt) routes.hurt();
 }
 
 void GameController::SetContinueReady() {

@@ -33,6 +33,10 @@ class GameController final : public Behaviour {
     std::function<void()> suiteContinue;
     /// Leaving a lost run: the next run may offer a continue again.
     std::function<void()> resetContinue;
+    /// The next music track, at every playable-stage change.
+    std::function<void()> changeMusic;
+    /// The sound of the character's end.
+    std::function<void()> hurt;
   };
 
   static inline GameController* instance = nullptr;

@@ -1,5 +1,6 @@
 #include "enemies/EnnemisScript.h"
 
+#include "audio/SoundsScript.h"
 #include "core/Monde.h"
 #include "core/ObjectPooler.h"
 #include "core/Singleton.h"
@@ -315,7 +316,7 @@ void EnnemisScript::LancementMort(int quel, MortType mortType) {
   if (gestionBloodScript)
     gestionBloodScript->Active(vecPosition[q], quelScreen[q], quelStage[q],
                                ennemiScripts[q]->GetSortingOrder(), mortType);
-  // LATER(sounds): the splash sound plays here.
+  if (SoundsScript::instance) SoundsScript::instance->PlaySplash();
 }
 
 void EnnemisScript::GestionVisibleOuPas(int quel) {

@@ -1,5 +1,6 @@
 #include "panels/EcranGameOverScript.h"
 
+#include "audio/SoundsScript.h"
 #include "core/SpritesScript.h"
 #include "core/Variables.h"
 #include "panels/PanelFrame.h"
@@ -139,7 +140,7 @@ Routine EcranGameOverScript::Ahahah() {
       } else {
         skullHead->sprite = Find("skullHead-0");
         ahahah->sprite = Find("ah-0");
-        // LATER(sounds): the teeth sound plays here.
+        if (SoundsScript::instance) SoundsScript::instance->PlayDents();
       }
     }
     co_await Wait{kAttenteRire};
@@ -259,11 +260,12 @@ void EcranGameOverScript::ClickButtonContinue() {
     rewardedOk = false;
     ads->ShowRewarded(this);
   }
-  // LATER(sounds): the click sound plays here.
+  Click();
   quelleSuite = "Continue";
 }
 
 void EcranGameOverScript::ClickButtonRestart() {
+  Click();
   // The next run may offer a continue again; no advert plays on this path, so it is over now.
   if (AdsScript* ads = AdsScript::instance) ads->ResetRewardedViewed();
   quelleSuite = "Restart";
@@ -272,10 +274,15 @@ void EcranGameOverScript::ClickButtonRestart() {
 }
 
 void EcranGameOverScript::ClickButtonQuit() {
+  Click();
   if (AdsScript* ads = AdsScript::instance) ads->ResetRewardedViewed();
   quelleSuite = "Quit";
   if (AdsScript* ads = AdsScript::instance) ads->SetAdsFinished(true);
   finiSansAds_ = true;
+}
+
+void EcranGameOverScript::Click() {
+  if (SoundsScript::instance) SoundsScript::instance->PlayClick();
 }
 
 bool EcranGameOverScript::AdsFinished() const {

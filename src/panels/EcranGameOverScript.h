@@ -71,6 +71,7 @@ class EcranGameOverScript final : public Behaviour {
  private:
   void SetUpButtons();
   void ShowScores();
+  void Click();
   bool AdsFinished() const;
   void ClearAdsFinished();
   const Sprite* Find(std::string_view nom) const;

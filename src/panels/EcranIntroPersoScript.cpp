@@ -1,5 +1,6 @@
 #include "panels/EcranIntroPersoScript.h"
 
+#include "audio/SoundsScript.h"
 #include "character/PersoScript.h"
 #include "core/GameController.h"
 #include "core/Variables.h"
@@ -57,7 +58,7 @@ Routine EcranIntroPersoScript::WaitAndLaunchNext(float waitTime) {
     if (persoScript) persoScript->Active(-1.0f);
     if (weaponScript) weaponScript->ShakeScreens(-4.0f);
     state = 1;
-    // LATER(sounds): the beam sound plays here.
+    if (SoundsScript::instance) SoundsScript::instance->PlayRayon();
   } else if (mode == "Continue") {
     LanceSuite();
   }
@@ -79,7 +80,7 @@ void EcranIntroPersoScript::SuiteContinue() {
   if (persoScript) persoScript->Active(3.0f);
   if (weaponScript) weaponScript->ShakeScreens(2.0f);
   StartRoutine(WaitAndLaunchNext(kAttenteContinue));
-  // LATER(sounds): the shotgun sound plays here.
+  if (SoundsScript::instance) SoundsScript::instance->PlayPompe();
 }
 
 void EcranIntroPersoScript::LanceSuite() {

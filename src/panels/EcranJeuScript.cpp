@@ -1,5 +1,6 @@
 #include "panels/EcranJeuScript.h"
 
+#include "audio/MusicScript.h"
 #include "core/GameController.h"
 #include "core/SpritesScript.h"
 #include "core/Variables.h"
@@ -226,7 +227,7 @@ void EcranJeuScript::ClickButtonPause() {
     if (area) area->SetActive(false);
   if (buttonPause) buttonPause->SetActive(false);
   engine.time.timeScale = 0.0f;
-  // LATER(music): the music pauses here.
+  if (MusicScript::instance) MusicScript::instance->PauseMusic();
 }
 
 void EcranJeuScript::Active() {

@@ -1,5 +1,6 @@
 #include "panels/EcranPauseScript.h"
 
+#include "audio/MusicScript.h"
 #include "core/Variables.h"
 #include "panels/EcranJeuScript.h"
 #include "panels/PanelFrame.h"
@@ -29,5 +30,5 @@ void EcranPauseScript::ClickPlay() {
   if (!gameObject()->activeSelf()) return;
   if (ecranJeuScript) ecranJeuScript->Active();
   gameObject()->SetActive(false);
-  // LATER(music): the music resumes here.
+  if (MusicScript::instance) MusicScript::instance->PlayMusic();
 }

@@ -1,5 +1,6 @@
 #include "panels/EcranPrincipalScript.h"
 
+#include "audio/SoundsScript.h"
 #include "core/GameController.h"
 #include "core/SpritesScript.h"
 #include "core/Variables.h"
@@ -130,7 +131,7 @@ void EcranPrincipalScript::ClicStart() {
   if (state != 0) return;
   state = 1;
   StartRoutine(GereState(0.2f));
-  // LATER(sounds): the click sound plays here.
+  if (SoundsScript::instance) SoundsScript::instance->PlayClick();
 }
 
 Routine EcranPrincipalScript::GereState(float waitTime) {

@@ -13,6 +13,7 @@
 AudioClip::~AudioClip() {
   for (Variant& v : variants_) Mix_FreeChunk(v.chunk);
   if (chunk_) Mix_FreeChunk(chunk_);
+  if (music_) Mix_FreeMusic(music_);
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std::string& path, bool device) {
@@ -60,9 +61,10 @@ std::unique_ptr<AudioClip> AudioClip::LoadOgg(const std::string& name, const std
   const float seconds = OggLength(path);
   if (seconds < 0.0f) return nullptr;
   auto clip = std::make_unique<AudioClip>(name, seconds);
+  clip->isMusic_ = true;
   if (device) {
-    clip->chunk_ = Mix_LoadWAV(path.c_str());
-    if (!clip->chunk_) return nullptr;
+    clip->music_ = Mix_LoadMUS(path.c_str());
+    if (!clip->music_) return nullptr;
   }
   return clip;
 }

@@ -39,9 +39,12 @@ AudioSystem::AudioSystem(bool openDevice) {
 }
 
 AudioSystem::~AudioSystem() {
+  if (device_) {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+  }
   clips_.clear();
   if (device_) {
-    Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -80,6 +83,7 @@ void AudioSystem::Record(Action a, const AudioSource& s, const AudioClip* clip, 
     ++logCount_;
   else
     logStart_ = (logStart_ + 1) % kLogCapacity;
+  ++logTotal_;
   e.frame = Engine::Get().time.frameCount;
   e.action = a;
   CopyName(e.source, sizeof e.source, s.gameObject() ? s.gameObject()->name : std::string());
@@ -92,14 +96,29 @@ const AudioSystem::Entry& AudioSystem::logEntry(std::size_t i) const {
   return log_[(logStart_ + i) % kLogCapacity];
 }
 
+namespace {
+int MixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+bool AudioSystem::OwnsChannel(const AudioSource& s) const {
+  if (s.channel == kMusicChannel) return musicOwner_ == &s;
+  return s.channel >= 0 && s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s;
+}
+
 int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, float offset, int loops, float volume) {
   if (!device_ || !clip) return -1;
+  if (clip->isMusic()) {
+    if (!clip->music() || Mix_PlayMusic(clip->music(), loops) != 0) return -1;
+    Mix_VolumeMusic(MixerVolume(volume));
+    if (offset > 0.0f) Mix_SetMusicPosition(offset);
+    musicOwner_ = &s;
+    return kMusicChannel;
+  }
   Mix_Chunk* chunk = clip->Pitched(s.pitch);
   if (!chunk) return -1;
-  (void)offset;
   const int ch = Mix_PlayChannel(-1, chunk, loops);
   if (ch < 0) return -1;
-  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  Mix_Volume(ch, MixerVolume(volume));
   if (ch < kChannels) channelOwner_[static_cast<std::size_t>(ch)] = &s;
   return ch;
 }
@@ -124,7 +143,11 @@ void AudioSystem::Pause(AudioSource& s) {
   if (s.channel < 0 || s.pausedAt >= 0.0) return;
   Record(Action::Pause, s, s.clip, s.volume);
   s.pausedAt = Now();
-  if (device_) Mix_Pause(s.channel);
+  if (!device_ || !OwnsChannel(s)) return;
+  if (s.channel == kMusicChannel)
+    Mix_PauseMusic();
+  else
+    Mix_Pause(s.channel);
 }
 
 void AudioSystem::UnPause(AudioSource& s) {
@@ -132,31 +155,43 @@ void AudioSystem::UnPause(AudioSource& s) {
   Record(Action::UnPause, s, s.clip, s.volume);
   s.startedAt += Now() - s.pausedAt;
   s.pausedAt = -1.0;
-  if (device_) Mix_Resume(s.channel);
+  if (!device_ || !OwnsChannel(s)) return;
+  if (s.channel == kMusicChannel)
+    Mix_ResumeMusic();
+  else
+    Mix_Resume(s.channel);
 }
 
 void AudioSystem::Stop(AudioSource& s) {
   if (s.channel < 0) return;
   Record(Action::Stop, s, s.clip, s.volume);
-  if (device_ && s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s) {
-    Mix_HaltChannel(s.channel);
-    channelOwner_[static_cast<std::size_t>(s.channel)] = nullptr;
+  if (device_ && OwnsChannel(s)) {
+    if (s.channel == kMusicChannel) {
+      Mix_HaltMusic();
+      musicOwner_ = nullptr;
+    } else {
+      Mix_HaltChannel(s.channel);
+      channelOwner_[static_cast<std::size_t>(s.channel)] = nullptr;
+    }
   }
   s.channel = -1;
   s.pausedAt = -1.0;
 }
 
 void AudioSystem::ApplyVolume(AudioSource& s) {
-  if (!device_ || s.channel < 0 || s.channel >= kChannels) return;
-  if (channelOwner_[static_cast<std::size_t>(s.channel)] != &s) return;
-  Mix_Volume(s.channel, static_cast<int>(std::lround(std::clamp(s.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (!device_ || !OwnsChannel(s)) return;
+  if (s.channel == kMusicChannel)
+    Mix_VolumeMusic(MixerVolume(s.volume));
+  else
+    Mix_Volume(s.channel, MixerVolume(s.volume));
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& s) const {
   if (s.channel < 0 || s.pausedAt >= 0.0 || !s.clip) return false;
-  if (device_)
-    return s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s &&
-           Mix_Playing(s.channel);
+  if (device_) {
+    if (!OwnsChannel(s)) return false;
+    return s.channel == kMusicChannel ? Mix_PlayingMusic() != 0 : Mix_Playing(s.channel) != 0;
+  }
   return s.loop || (Now() - s.startedAt) * s.pitch < s.clip->length();
 }
 
@@ -173,7 +208,10 @@ void AudioSystem::Seek(AudioSource& s, float seconds) {
   if (!s.clip) return;
   Record(Action::Seek, s, s.clip, s.volume);
   const bool paused = s.pausedAt >= 0.0;
-  if (device_ && s.channel >= 0) {
+  if (device_ && s.channel == kMusicChannel && OwnsChannel(s)) {
+    // The stream goes on looping from there.
+    Mix_SetMusicPosition(seconds);
+  } else if (device_ && s.channel >= 0) {
     // Restart the chunk part-way through so that its audible position matches.
     Mix_Chunk* full = s.clip->Pitched(s.pitch);
     if (full && s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,15 +49,25 @@ class AudioSystem {
   std::size_t logSize() const { return logCount_; }
   const Entry& logEntry(std::size_t i) const;
   void ClearLog() { logCount_ = logStart_ = 0; }
+  /// Entries ever recorded, cleared ones included: a reader that remembers it reads only what
+  /// came after, even once the log has wrapped.
+  std::uint64_t logTotal() const { return logTotal_; }
 
  private:
   void Record(Action a, const AudioSource& s, const AudioClip* clip, float volume);
   int StartChannel(AudioSource& s, AudioClip* clip, float offset, int loops, float volume);
 
+  /// The channel number a source playing a music track holds: the mixer has one music stream,
+  /// apart from its effect channels.
+  static constexpr int kMusicChannel = 1000;
+  bool OwnsChannel(const AudioSource& s) const;
+
   bool device_ = false;
+  AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;
   std::array<Entry, kLogCapacity> log_{};
   std::size_t logStart_ = 0;
   std::size_t logCount_ = 0;
+  std::uint64_t logTotal_ = 0;
   std::vector<AudioSource*> channelOwner_;
 };

@@ -112,6 +112,7 @@ Engine::Engine(const EngineConfig& config)
     if (!config.assetsDir.empty()) {
       settings.LoadFile(config.assetsDir + "/settings.json");
       atlas.Load(config.assetsDir, renderer.isOpen() ? renderer.sdl() : nullptr);
+      audio.LoadFolder(config.assetsDir + "/audio");
     }
   } catch (...) {
     current_ = nullptr;

@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include "audio/MusicScript.h"
+#include "audio/SoundsScript.h"
 #include "character/PersoMortScript.h"
 #include "character/PersoScript.h"
 #include "character/PoufScript.h"
@@ -298,6 +300,12 @@ void BuildGameScene() {
   };
   routes.resetContinue = [] {
     if (AdsScript::instance) AdsScript::instance->ResetRewardedViewed();
+  };
+  routes.changeMusic = [] {
+    if (MusicScript::instance) MusicScript::instance->ChangeMusic();
+  };
+  routes.hurt = [] {
+    if (SoundsScript::instance) SoundsScript::instance->PlayHurt();
   };
 
   // --- Hit effects: impacts, shards, blood and the enemies' death pieces ---

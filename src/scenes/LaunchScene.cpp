@@ -1,13 +1,38 @@
 #include "scenes/LaunchScene.h"
 
+#include "audio/MusicScript.h"
+#include "audio/SoundsScript.h"
 #include "core/Stages.h"
 #include "core/Variables.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Settings.h"
 #include "services/AdsPrimaryScript.h"
 #include "services/AdsScript.h"
 #include "services/AdsSecondaryScript.h"
+
+namespace {
+// The two players live from here to the end. Without any cooked sound (a bare test engine)
+// the game runs silent, as it must without them; a cook that lost one clip fails at once.
+void BuildAudioPlayers(AudioSystem& audio) {
+  if (!audio.Find(std::string(SoundsScript::kClipNames[0])) &&
+      !audio.Find(std::string(MusicScript::kTrackNames[0])))
+    return;
+  GameObject* sounds = GameObject::Create("Sounds");
+  for (int i = 0; i < SoundsScript::kCombienSources; ++i)
+    GameObject::Create("Source" + std::to_string(i), sounds)->AddComponent<AudioSource>();
+  auto* soundsScript = sounds->AddComponent<SoundsScript>();
+  for (std::string_view nom : SoundsScript::kClipNames)
+    if (AudioClip* clip = audio.Find(std::string(nom))) soundsScript->sounds.push_back(clip);
+  GameObject* music = GameObject::Create("Music");
+  music->AddComponent<AudioSource>();
+  auto* musicScript = music->AddComponent<MusicScript>();
+  for (std::size_t i = 0; i < MusicScript::kTrackNames.size(); ++i)
+    musicScript->music[i] = audio.Find(std::string(MusicScript::kTrackNames[i]));
+}
+}  // namespace
 
 void BuildLaunchScene() {
   Engine& engine = Engine::Get();
@@ -21,6 +46,7 @@ void BuildLaunchScene() {
   variables->timeSpeed = settings.GetFloat("timeSpeed", variables->timeSpeed);
   // Lets a stage be looked at on its own: "GameOver" opens the game scene on a drawn stage.
   variables->ecranUILancement = settings.GetString("ecranUILancement", variables->ecranUILancement);
+  BuildAudioPlayers(engine.audio);
 
   // The bridges wake later, when the manager switches them on.
   GameObject* ads = GameObject::Create("Ads");

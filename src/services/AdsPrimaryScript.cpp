@@ -1,5 +1,6 @@
 #include "services/AdsPrimaryScript.h"
 
+#include "audio/MusicScript.h"
 #include "core/Singleton.h"
 #include "core/Variables.h"
 #include "platform/Engine.h"
@@ -36,6 +37,9 @@ void AdsPrimaryScript::CreateLoadRewardedAd() {
   if (!rewardedAd) return;
   // Loaded and failed-to-load need no handler: readiness is asked for when the panel needs it,
   // and a failed advert is not retried, so continue stays off until an advert closes.
+  rewardedAd->onOpening = [] {
+    if (MusicScript::instance) MusicScript::instance->PauseMusic();
+  };
   rewardedAd->onFailedToShow = [this] { HandleRewardedFailedToShow(); };
   rewardedAd->onEarnedReward = [this] { HandleUserEarnedReward(); };
   rewardedAd->onClosed = [this] { HandleRewardedClosed(); };
@@ -61,6 +65,7 @@ void AdsPrimaryScript::HandleUserEarnedReward() {
 }
 
 void AdsPrimaryScript::HandleRewardedClosed() {
+  if (MusicScript::instance) MusicScript::instance->PlayMusic();
   CreateLoadRewardedAd();
   if (AdsScript::instance) AdsScript::instance->SetAdsFinished(true);
 }

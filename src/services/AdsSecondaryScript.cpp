@@ -1,5 +1,6 @@
 #include "services/AdsSecondaryScript.h"
 
+#include "audio/MusicScript.h"
 #include "core/Singleton.h"
 #include "platform/Engine.h"
 #include "platform/RewardedAd.h"
@@ -32,6 +33,9 @@ void AdsSecondaryScript::LoadAds() {
   if (!rewardedAd) return;
   rewardedWatched = false;
   rewardedAd->onEarnedReward = [this] { rewardedWatched = true; };
+  rewardedAd->onOpening = [] {
+    if (MusicScript::instance) MusicScript::instance->PauseMusic();
+  };
   rewardedAd->onClosed = [this] { AdvertFinished(); };
   rewardedAd->onFailedToShow = [] {
     if (AdsScript::instance) AdsScript::instance->SetAdsFinished(true);
@@ -50,6 +54,7 @@ void AdsSecondaryScript::ShowRewarded() {
 }
 
 void AdsSecondaryScript::AdvertFinished() {
+  if (MusicScript::instance) MusicScript::instance->PlayMusic();
   const bool watched = rewardedWatched;
   LoadAds();
   if (!AdsScript::instance) return;

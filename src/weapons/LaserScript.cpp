@@ -1,5 +1,6 @@
 #include "weapons/LaserScript.h"
 
+#include "audio/SoundsScript.h"
 #include "core/Monde.h"
 #include "core/SpritesScript.h"
 #include "core/Stages.h"
@@ -106,7 +107,7 @@ void LaserScript::OnFrame() {
   tempsSonLaser += t.deltaTime;
   if (tempsSonLaser >= kTempsSon) {
     tempsSonLaser = 0.0f;
-    // LATER(sounds): the laser sound plays here.
+    if (SoundsScript::instance) SoundsScript::instance->PlayLaser();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "weapons/WeaponScript.h"
 
+#include "audio/SoundsScript.h"
 #include "character/PersoScript.h"
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
@@ -189,10 +190,11 @@ void WeaponScript::Shoot() {
   const DefinitionArme& arme = *Joue().arme;
   if (arme.projectile != ProjectileGenre::Aucun) {
     if (projectilesScript) projectilesScript->Active(quelStageJoue, GetPosition());
-    // The shot sounds join with the sound player.
+    if (SoundsScript::instance) SoundsScript::instance->PlayTir(arme.son);
   } else if (arme.categorie == ArmeCategorie::Pompe && pompe) {
     pompe->SetActive(true);
     if (pompeScript) pompeScript->Boom();
+    if (SoundsScript::instance) SoundsScript::instance->PlayTir(arme.son);
   }
   posCamsY = -forceShake;
 }

@@ -37,21 +37,17 @@ TEST(CookedClips, OnlyAnOggStreamHasAnOggLength) {
   EXPECT_EQ(AudioClip::LoadOgg("click", kCookedAudio + "/click.wav", false), nullptr);
 }
 
-TEST(CookedClips, WithADeviceEveryClipDecodesToItsLength) {
+TEST(CookedClips, WithADeviceEveryTrackStreamsAndEveryEffectDecodes) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   AudioSystem audio(true);
   if (!audio.hasDevice()) GTEST_SKIP() << "no audio device, even a dummy one: " << SDL_GetError();
   audio.LoadFolder(kCookedAudio);
-  int frequency = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
-  const double bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
   for (std::string_view n : MusicScript::kTrackNames) {
     AudioClip* clip = audio.Find(std::string(n));
     ASSERT_NE(clip, nullptr) << n;
-    ASSERT_NE(clip->chunk(), nullptr) << n;
-    EXPECT_NEAR(clip->chunk()->alen / bytesPerSecond, clip->length(), 0.05) << n;
+    ASSERT_TRUE(clip->isMusic()) << n;
+    ASSERT_NE(clip->music(), nullptr) << n;
+    EXPECT_NEAR(Mix_MusicDuration(clip->music()), clip->length(), 0.05) << n;
   }
   for (std::string_view n : SoundsScript::kClipNames) {
     AudioClip* clip = audio.Find(std::string(n));

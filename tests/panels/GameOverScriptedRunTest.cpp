@@ -1,5 +1,6 @@
 #include "core/GameController.h"
 #include "support/GameRun.h"
+#include "support/Taps.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,37 +10,16 @@ namespace {
 
 using nlohmann::json;
 
-// The game as the executable plays it, headless on a small 16:9 screen, driven by a script of
-// taps. Where the buttons are comes from the panel frame: the canvas is
-// the view's 76.5 units high, its origin the screen centre.
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
-constexpr float kPixelsPerUnit = kHeight / 76.5f;
-int Px(float x) { return static_cast<int>(kWidth * 0.5f + x * kPixelsPerUnit + 0.5f); }
-int Py(float y) { return static_cast<int>(kHeight * 0.5f - y * kPixelsPerUnit + 0.5f); }
-// Game-over buttons: continue (0, 12), restart (0, -7), or (0, 2) without continue.
-const std::string kContinue = std::to_string(Px(0.0f)) + " " + std::to_string(Py(12.0f));
-const std::string kRestartWithContinue = std::to_string(Px(0.0f)) + " " + std::to_string(Py(-7.0f));
-const std::string kRestartAlone = std::to_string(Px(0.0f)) + " " + std::to_string(Py(2.0f));
-// The advert's close button, top right of its own canvas.
-const std::string kAdvertClose = std::to_string(Px(59.0f)) + " " + std::to_string(Py(30.25f));
-// From the death to the buttons in place: 1 s of waiting, the slide, ten laugh steps, the slide
-// out and the buttons' slide, all at half speed; with margin.
-constexpr int kUntilButtons = 330;
-
-std::string Tap(int frame, const std::string& point) {
-  return std::to_string(frame) + " press " + point + "\n" + std::to_string(frame + 2) + " release " + point +
-         "\n";
-}
-std::string Ready(int frame) {
-  std::string s;
-  for (const char* side : {"jump", "fire"}) {
-    s += std::to_string(frame) + " press " + side + "\n" + std::to_string(frame + 4) + " release " + side +
-         "\n";
-    frame += 10;
-  }
-  return s;
-}
+using testsupport::Taps;
+constexpr int kWidth = Taps::kWidth;
+constexpr int kHeight = Taps::kHeight;
+constexpr int kUntilButtons = Taps::kUntilButtons;
+const std::string kContinue = Taps::Continue();
+const std::string kRestartWithContinue = Taps::RestartWithContinue();
+const std::string kRestartAlone = Taps::RestartAlone();
+const std::string kAdvertClose = Taps::AdvertClose();
+std::string Tap(int frame, const std::string& point) { return Taps::Tap(frame, point); }
+std::string Ready(int frame) { return Taps::Ready(frame); }
 
 class GameOverScriptedRun : public ::testing::Test {
  protected:
@@ -77,8 +57,7 @@ class GameOverScriptedRun : public ::testing::Test {
   }
 
   testsupport::GameRun game_{Flags()};
-  // The main menu's start area is the whole view; then the ready prompt wants one press a side.
-  const std::string start_ = Tap(60, std::to_string(Px(0.0f)) + " " + std::to_string(Py(0.0f))) + Ready(200);
+  const std::string start_ = Taps::Start();
 };
 
 TEST_F(GameOverScriptedRun, MenuRunContinueWithTheRewardSecondGameOverWithoutContinueThenRestart) {
