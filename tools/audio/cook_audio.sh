@@ -10,8 +10,8 @@
 set -euo pipefail
 
 readonly RATE=44100
-readonly EFFECT_PEAK_DB=-3
-readonly MUSIC_PEAK_DB=-3
+readonly EFFECT_PEAK_DB=-9
+readonly MUSIC_PEAK_DB=-10
 # Largest step allowed between the last and the first sample of a loop, in full scale.
 readonly LOOP_STEP_MAX=0.02
 
