@@ -9,6 +9,8 @@
 #include "core/Stages.h"
 #include "core/Tags.h"
 #include "core/Variables.h"
+#include "effects/GestionBloodScript.h"
+#include "effects/ImpactsScript.h"
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -16,6 +18,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/Trigger2D.h"
+#include "weapons/ProjectilesScript.h"
 #include "weapons/WeaponScript.h"
 #include "world/RainbowScript.h"
 
@@ -245,7 +248,8 @@ void PersoScript::ClickButtonJump() {
       break;
     case Mode::Ailes:
       // Paused, the interval is endless: no flap.
-      if (e.time.timeScale > 0.0f && e.time.realtime - timeAiles >= timeEntreAiles / e.time.timeScale) {
+      if (e.time.timeScale > 0.0f &&
+          Monde::IntervallePasse(e.time.realtime - timeAiles, timeEntreAiles, e.time.timeScale)) {
         timeAiles = e.time.realtime;
         Saute(kBattement);
       }
@@ -290,8 +294,13 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
   } else if (tag == Tags::kRainbow) {
     if (const auto* rainbow = g->GetComponent<RainbowScript>(); rainbow && Controller())
       Controller()->ChangePlayableStage(rainbow->quelRainbow);
+  } else if (tag == Tags::kProjectile && !GameOver()) {
+    // The character's own shots pass through; a boss's kills as an enemy's touch does.
+    if (ProjectilesScript::instance && ProjectilesScript::instance->IsProjBoss(g)) {
+      LanceGameOverToucheEnnemi();
+      if (Controller()) Controller()->SetGameOver();
+    }
   }
-  // Boss projectiles come with the projectiles; the character's own pass through.
 }
 
 void PersoScript::OnTriggerExit(Trigger2D& other) {
@@ -323,8 +332,10 @@ void PersoScript::LanceGameOverTropBas() {
 }
 
 void PersoScript::ImpactTropBas() {
-  // LATER(stages): the impacts' big splash at the bottom of the fall (TropBas) is not called yet;
-  // a scene reloaded straight into its game over must show none.
+  // A scene reloaded straight into its game over starts down there: it shows no splash.
+  if (Variables::instance->ecranUILancement.find("GameOver") != std::string::npos) return;
+  if (ImpactsScript::instance)
+    ImpactsScript::instance->TropBas(false, {vecPosition.x + 2.0f, kImpactTropBas}, 0);
 }
 
 void PersoScript::BloquePersoEnGameOver() {
@@ -341,7 +352,10 @@ void PersoScript::LanceGameOverToucheEnnemi() {
   if (persoMortScript)
     persoMortScript->Active(quelStage, {vecPosition.x, vecPosition.y}, {vec2velocity.x, vec2velocity.y});
   vec2velocity = {vec2velocity.x + 46.0f, vec2velocity.y == 0.0f ? 11.5f : vec2velocity.y * 0.5f, 0.0f};
-  // LATER(stages): the blood manager is not handed this death and velocity yet (ActivePersoMort).
+  if (GestionBloodScript::instance)
+    GestionBloodScript::instance->ActivePersoMort({vecPosition.x, vecPosition.y}, quelScreen, quelStage,
+                                                  GetLayerOrder(quelScreen), MortType::PersoEcrase,
+                                                  {vec2velocity.x, vec2velocity.y});
 }
 
 int PersoScript::GetLayerOrder(int quelScree) const {

@@ -21,4 +21,12 @@ T ScrollStep(T speed, const Time& time, float factor = 1.0f) {
   return speed * time.timeScale * factor * time.deltaTime;
 }
 
+/// Whether a minimum interval (scaled seconds, as a float constant) has run out after `ecoule`
+/// seconds of the real clock. The clock counts in double: an interval of exactly n frames lands
+/// a hair under its float value on the n-th frame, and must pass there, not one frame later.
+inline bool IntervallePasse(double ecoule, float intervalle, float timeScale) {
+  constexpr double kMarge = 1e-6;
+  return ecoule >= static_cast<double>(intervalle) / static_cast<double>(timeScale) - kMarge;
+}
+
 }  // namespace Monde

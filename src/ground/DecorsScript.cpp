@@ -53,10 +53,26 @@ void SpeciauxScript::ChargeStage(int quel) {
   posXreference = v.centreEcran + v.largeurEcran * 0.5f - kDecalageReference;
   const std::string_view layer = GestionScreensScript::layers[static_cast<std::size_t>(quelScreen)];
   controleur_ = Choisit(quel);
-  // Only the continue stage's controller runs yet; the surf, cave, woods and squid ones join
-  // here and in OnFrame when they come.
-  active = controleur_ == Controleur::Continue;
-  if (active) continueScript.Active(posXreference, layer, decorObjects, decorSprites);
+  switch (controleur_) {
+    case Controleur::Continue:
+      continueScript.Active(posXreference, layer, decorObjects, decorSprites);
+      break;
+    case Controleur::Surf:
+      surfScript.Active(posXreference, layer, persoScript, decorObjects, decorSprites);
+      break;
+    case Controleur::Cave:
+      caveScript.Active(posXreference, layer, decorObjects, decorSprites);
+      break;
+    case Controleur::Woods:
+      woodsScript.Active(posXreference, layer, decorObjects, decorSprites);
+      break;
+    case Controleur::Squid:
+      squidScript.Active(posXreference, layer, decorObjects, decorSprites);
+      break;
+    case Controleur::Aucun:
+      return;
+  }
+  active = true;
 }
 
 void SpeciauxScript::Decharge() {
@@ -66,5 +82,24 @@ void SpeciauxScript::Decharge() {
 }
 
 void SpeciauxScript::OnFrame() {
-  if (active) continueScript.Actualise();
+  if (!active) return;
+  switch (controleur_) {
+    case Controleur::Continue:
+      continueScript.Actualise();
+      break;
+    case Controleur::Surf:
+      surfScript.Actualise();
+      break;
+    case Controleur::Cave:
+      caveScript.Actualise();
+      break;
+    case Controleur::Woods:
+      woodsScript.Actualise();
+      break;
+    case Controleur::Squid:
+      squidScript.Actualise();
+      break;
+    case Controleur::Aucun:
+      break;
+  }
 }

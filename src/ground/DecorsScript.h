@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ground/CaveScript.h"
 #include "ground/ContinueScript.h"
+#include "ground/SquidScript.h"
+#include "ground/SurfScript.h"
+#include "ground/WoodsScript.h"
 #include "platform/Behaviour.h"
 
 #include <array>
@@ -26,6 +30,10 @@ class SpeciauxScript final : public Behaviour {
   bool active = false;
   PersoScript* persoScript = nullptr;
   ContinueScript continueScript;
+  SurfScript surfScript;
+  CaveScript caveScript;
+  WoodsScript woodsScript;
+  SquidScript squidScript;
 
   void OnStart() override;
   void OnFrame() override;

@@ -82,6 +82,9 @@ void SolsScript::Creation(int quelScree) {
     g->SetActive(true);
     Place(static_cast<int>(i), static_cast<float>(posXreference + ouX[i]), kHauteurDepart);
     contactSol[i] = parts->contactSol;
+    // A screen not yet in play must not count platforms: the character passes every screen's
+    // strips at the same x, so the first stage after the intro would count each one twice.
+    SetContact(static_cast<int>(i), false);
     bc2d[i] = g->GetComponent<BoxTrigger>();
     CalibreBox(static_cast<int>(i));
     solSpritesScripts[i] = parts->solSpritesScript;

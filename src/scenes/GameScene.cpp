@@ -361,7 +361,10 @@ void BuildGameScene() {
   gestion->weaponScript = weaponScript;
   ennemis->weaponScript = weaponScript;
   ennemis->projectilesScript = projectiles;
-  for (CameraScreenScript* cam : cams) cam->weaponScript = weaponScript;
+  for (std::size_t i = 0; i < cams.size(); ++i) {
+    cams[i]->weaponScript = weaponScript;
+    weaponScript->cameras[i] = cams[i];
+  }
   // --- end of weapon ---
 
   BuildInterface(*controller, perso, weaponScript);

@@ -4,12 +4,14 @@
 #include "character/PersoScript.h"
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
+#include "core/Monde.h"
 #include "core/Stages.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "weapons/LaserScript.h"
+#include "world/CameraScreenScript.h"
 #include "weapons/PompeScript.h"
 #include "weapons/ProjectilesScript.h"
 
@@ -165,7 +167,7 @@ void WeaponScript::FinShootLaser() {
 
 void WeaponScript::ShootAvecTempsMinimum() {
   const Time& t = Temps();
-  if (t.realtime - timeShoot >= tempsEntreShoot / t.timeScale) {
+  if (Monde::IntervallePasse(t.realtime - timeShoot, tempsEntreShoot, t.timeScale)) {
     timeHelp = 0.0;
     timeShoot = t.realtime;
     LanceShootAnimation(quelScreenJoue);
@@ -197,6 +199,13 @@ void WeaponScript::Shoot() {
     if (SoundsScript::instance) SoundsScript::instance->PlayTir(arme.son);
   }
   posCamsY = -forceShake;
+}
+
+void WeaponScript::ShakeScreens(float force) {
+  posCamsY = -force;
+  // The cameras may have moved already this frame: the shake must show in the frame it starts.
+  for (CameraScreenScript* cam : cameras)
+    if (cam) cam->SuitShake();
 }
 
 void WeaponScript::LanceShootAnimation(int quelScree) {

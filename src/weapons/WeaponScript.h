@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+class CameraScreenScript;
 class GameObject;
 class LaserScript;
 class PersoScript;
@@ -46,6 +47,8 @@ class WeaponScript final : public Behaviour {
   LaserScript* laserScript = nullptr;
   float posCamsY = 0.0f;
   float speedCams = 0.6f;
+  /// The screen cameras, told at once of a shake started from outside the weapon.
+  std::array<CameraScreenScript*, combienScreens> cameras{};
 
   ~WeaponScript() override;
   void OnCreate() override;
@@ -58,7 +61,7 @@ class WeaponScript final : public Behaviour {
   void ChargeStage(int quelScree, int quelSta);
   void Active(int quelScree);
   void Desactive(int quelScree);
-  void ShakeScreens(float force) { posCamsY = -force; }
+  void ShakeScreens(float force);
   float GetPosCamsY() const { return posCamsY; }
   /// Character position plus the played screen's bob.
   Vec2 GetPosition() const;

@@ -50,3 +50,10 @@ void CameraScreenScript::Actualise(std::string_view cote, float ouX, float large
               largeur / v.largeurEcran, 1.0f};
   cam->viewport = rect;
 }
+
+void CameraScreenScript::SuitShake() {
+  if (!weaponScript) return;
+  const Vec3 p = transform().position();
+  vecLeger = {p.x, weaponScript->GetPosCamsY(), p.z};
+  transform().SetPosition(vecLeger);
+}

@@ -26,4 +26,6 @@ class CameraScreenScript final : public Behaviour {
 
   /// Shows this world screen over largeur world units ending ("gauche") or starting ("droite") at ouX.
   void Actualise(std::string_view cote, float ouX, float largeur);
+  /// Takes up the weapon's shake at once, keeping the rest of the placing.
+  void SuitShake();
 };

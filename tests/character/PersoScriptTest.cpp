@@ -3,10 +3,15 @@
 #include "character/PersoMortScript.h"
 #include "character/PersoScript.h"
 #include "character/PoufScript.h"
+#include "effects/GestionBloodScript.h"
+#include "effects/ImpactsScript.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/Layers.h"
 #include "platform/Time.h"
+#include "weapons/ProjectilesScript.h"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -143,11 +148,11 @@ TEST_F(PersoTest, SurfClimbsAndSinksByEasingTowardFortyAndLeavesTheWaterWithAFla
   EXPECT_EQ(body().type(), Body2D::Type::Dynamic);
 }
 
-TEST_F(PersoTest, FlapsCloserThanASixthOfASecondAreIgnored) {
+TEST_F(PersoTest, FlapsCloserThanNineFramesAreIgnored) {
   const struct {
     int frames;
     bool deuxieme;
-  } cases[] = {{6, false}, {12, true}};
+  } cases[] = {{6, false}, {8, false}, {9, true}, {12, true}};
   for (const auto& c : cases) {
     Demarre();
     Lache(10.0f, kAiles);
@@ -252,6 +257,77 @@ TEST_F(PersoTest, AFallEndsTheRunOnceThenTheCharacterStopsAtSixtyBelow) {
   EXPECT_FALSE(perso().persoMort->activeSelf());
 }
 
+TEST_F(PersoTest, ADeathByContactSpraysBloodAlongTheCharactersFlight) {
+  Demarre();
+  Lache(10.0f);
+  Frames(1);
+  const GestionBloodScript& sang = *GestionBloodScript::instance;
+  const auto Volantes = [&] {
+    return std::count_if(sang.bloods.begin(), sang.bloods.end(),
+                         [](const GameObject* g) { return g->activeSelf(); });
+  };
+  ASSERT_EQ(Volantes(), 0);
+  perso().LanceGameOverToucheEnnemi();
+  controller().SetGameOver();
+  Frames(30);
+  EXPECT_GT(Volantes(), 0);
+}
+
+TEST_F(PersoTest, AFallIntoLavaMakesOneBigSplashAndAGameOverSceneNone) {
+  const auto Plouf = [] {
+    const ImpactsScript& im = *ImpactsScript::instance;
+    int n = 0;
+    for (std::size_t i = 0; i < im.impacts.size(); ++i)
+      if (im.impacts[i]->activeSelf() && im.impactType[i] == "grosPlouf") ++n;
+    return n;
+  };
+  Demarre();
+  constexpr int kCave = 6;
+  ASSERT_EQ(Stages::instance->GetBasType(kCave), BasType::Lave);
+  gestion().ChargeNextStage(kCave, 0, 0);
+  Lache(-11.0f, kCave);
+  int vus = 0;
+  bool avant = false;
+  for (int n = 0; n < 400; ++n) {
+    Frames(1);
+    const bool maintenant = Plouf() > 0;
+    if (maintenant && !avant) ++vus;
+    avant = maintenant;
+    if (perso().tropBas) {
+      ASSERT_LE(Plouf(), 1);
+    }
+  }
+  EXPECT_TRUE(perso().tropBas);
+  EXPECT_EQ(vus, 1) << "one splash, at the first frame step at or below -30";
+
+  StartGame({"ecranUILancement=GameOver", "testStage=6"});
+  Frames(60);
+  EXPECT_TRUE(perso().tropBas);
+  EXPECT_EQ(Plouf(), 0) << "a scene reloaded into its game over starts below; it shows no splash";
+}
+
+TEST_F(PersoTest, ABossShotKillsByContactAndTheCharactersOwnShotsPassThrough) {
+  for (const bool boss : {false, true}) {
+    Demarre();
+    Lache(10.0f);
+    Frames(2);
+    ProjectilesScript& pr = *ProjectilesScript::instance;
+    const int q = pr.quelProjectile;
+    const Vec3 p = perso().GetPosition();
+    if (boss)
+      pr.ActiveBoss(0, {p.x, p.y});
+    else
+      pr.Active(0, {p.x, p.y});
+    GameObject* balle = pr.projectiles[static_cast<std::size_t>(q)];
+    for (int n = 0; n < 3; ++n) {
+      balle->transform.SetPosition(perso().transform().position());
+      Frames(1);
+    }
+    EXPECT_EQ(controller().gameOver, boss) << boss;
+    EXPECT_EQ(perso().persoMort->activeSelf(), boss) << boss;
+  }
+}
+
 TEST_F(PersoTest, AGameOverSceneHangsTheCharacterSixtyBelow) {
   StartGame({"ecranUILancement=GameOver", "testStage=3"});
   Frames(30);
@@ -290,6 +366,10 @@ TEST_F(PersoTest, FallingOntoAWalkerStampsItAndAnyOtherTouchEndsTheRunByContact)
       for (SpriteRenderer* sr : perso().srPersos) EXPECT_FALSE(sr->gameObject()->activeSelf()) << c.name;
       EXPECT_FLOAT_EQ(perso().vec2velocity.x, 46.0f) << c.name;
       EXPECT_FLOAT_EQ(perso().vec2velocity.y, c.vy * 0.5f) << c.name;
+      // The blood manager throws the burst with that changed velocity.
+      const Vec2 sang = GestionBloodScript::instance->vecVelocityPersoMort;
+      EXPECT_FLOAT_EQ(sang.x, 46.0f) << c.name;
+      EXPECT_FLOAT_EQ(sang.y, c.vy * 0.5f) << c.name;
       // A second touch of a lost run changes nothing.
       ennemis().PersoTouche(0, perso().gameObject());
       EXPECT_EQ(variables().score, 0) << c.name;

@@ -291,3 +291,27 @@ TEST_F(SolsScriptTest, PlatformsInFrontAreThoseTouchingTheInterval) {
 }
 
 }  // namespace
+
+namespace {
+
+// The character passes every world screen's strips at the same x: a screen not in play that
+// kept its strips on would count each platform of the first stage twice.
+TEST_F(SolsScriptTest, OnlyTheScreenInPlayCountsThePlatformsPassed) {
+  StartGame();
+  const auto Allumees = [&](int screen) {
+    int n = 0;
+    for (const GameObject* c : sols(screen).contactSol) n += c->activeSelf() ? 1 : 0;
+    return n;
+  };
+  for (int screen = 1; screen < GestionScreensScript::combienScreens; ++screen)
+    EXPECT_EQ(Allumees(screen), 0) << "screen " << screen << " counts before it is in play";
+  controller().SetGameStarted();
+  controller().SetGameStarted();
+  gestion().ChargeNextStage(2, 1, 0);
+  EXPECT_EQ(Allumees(1), 0) << "loaded is not yet in play";
+  gestion().ChangePlayableStage(0);
+  EXPECT_GT(Allumees(1), 0) << "in play, its platforms count";
+  EXPECT_LE(Allumees(0), 1) << "out of play, only the platform under the character may still count";
+}
+
+}  // namespace

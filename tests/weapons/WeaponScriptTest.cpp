@@ -69,6 +69,49 @@ INSTANTIATE_TEST_SUITE_P(Weapons, PressTest,
                                            Intervalle{"bouleFeu", kWoods, 0.35}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Cadence {
+  const char* name;
+  int stage;
+  int frames;  // the minimum interval, a whole number of 60 fps frames
+  bool tenu;   // fires while held, not once per press
+};
+
+class CadenceTest : public WeaponsTest, public ::testing::WithParamInterface<Cadence> {};
+
+// The real clock counts in double and the intervals are float: an interval of exactly n frames
+// must pass on the n-th frame, not one later.
+TEST_P(CadenceTest, AnIntervalOfExactlyNFramesPassesOnTheNthFrame) {
+  const Cadence c = GetParam();
+  Arme(c.stage);
+  Frames(30);
+  weapon().ClickButtonFire();
+  if (c.tenu) {
+    // Held: the shots follow each other n frames apart.
+    const std::vector<double> t = Tirs(c.frames * 4 + 1);
+    ASSERT_EQ(t.size(), 5u);
+    for (std::size_t i = 1; i < t.size(); ++i)
+      EXPECT_NEAR((t[i] - t[i - 1]) * 60.0, c.frames, 1e-6) << "shot " << i;
+    return;
+  }
+  const double premier = weapon().timeShoot;
+  ASSERT_EQ(premier, Now());
+  weapon().ReleaseButtonFire();
+  Frames(c.frames - 1);
+  weapon().ClickButtonFire();
+  weapon().ReleaseButtonFire();
+  EXPECT_EQ(weapon().timeShoot, premier) << "one frame short is refused";
+  Frames(1);
+  weapon().ClickButtonFire();
+  weapon().ReleaseButtonFire();
+  EXPECT_NEAR((weapon().timeShoot - premier) * 60.0, c.frames, 1e-6) << "the n-th frame fires";
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, CadenceTest,
+                         ::testing::Values(Cadence{"machineGun", kEglise, 9, true},
+                                           Cadence{"os", kCave, 12, false},
+                                           Cadence{"pompe", kCollines, 24, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WeaponsTest, TheMachineGunFiresEveryIntervalWhileHeldAndStopsAtRelease) {
   Arme(kEglise);
   Frames(30);
