@@ -36,7 +36,7 @@ bool MusicPlaying() { return MusicScript::instance && MusicScript::instance->sou
 
 TEST(AudioInPlay, WhatIsHeardFollowsTheRunsShotsKillsDeathsAndStages) {
   GameRun game(Flags(true));
-  game.StepTo(2400);
+  game.StepTo(6000);
   const json report = game.Report();
   const json& clips = report.at("audio").at("clips");
   const json& music = report.at("audio").at("music");
