@@ -112,6 +112,9 @@ void GameController::SetGameOver() {
   if (routes.gameOverPanneau) routes.gameOverPanneau();
   if (ecranGameOver) ecranGameOver->SetActive(true);
   Variables::instance->SaveGame();
+  // Posted only by a run that set or equalled the best score.
+  if (routes.submitHighScore && Variables::instance->score >= Variables::instance->bestScore)
+    routes.submitHighScore();
 }
 
 void GameController::SetContinueReady() {

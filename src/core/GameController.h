@@ -33,6 +33,8 @@ class GameController final : public Behaviour {
     std::function<void()> suiteContinue;
     /// Leaving a lost run: the next run may offer a continue again.
     std::function<void()> resetContinue;
+    /// Posts the best score to the leaderboard.
+    std::function<void()> submitHighScore;
   };
 
   static inline GameController* instance = nullptr;

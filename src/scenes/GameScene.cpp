@@ -42,6 +42,7 @@
 #include "scenes/WeaponTemplates.h"
 #include "scenes/WorldTemplates.h"
 #include "services/AdsScript.h"
+#include "services/GameCenterScript.h"
 #include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
@@ -298,6 +299,9 @@ void BuildGameScene() {
   };
   routes.resetContinue = [] {
     if (AdsScript::instance) AdsScript::instance->ResetRewardedViewed();
+  };
+  routes.submitHighScore = [] {
+    if (GameCenterScript::instance) GameCenterScript::instance->SubmitHighScore();
   };
 
   // --- Hit effects: impacts, shards, blood and the enemies' death pieces ---
