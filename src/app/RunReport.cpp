@@ -9,6 +9,7 @@
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "services/GameCenterScript.h"
 #include "world/GestionScreensScript.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
 
 void RunReport::ObserveGame(int frame) {
   if (Engine::Exists()) ObserveAudio();
+  ObserveServices();
   const Variables* variables = Variables::instance;
   if (!variables) return;
   bestScoreKnown_ = true;
@@ -112,6 +114,16 @@ void RunReport::ObserveGame(int frame) {
   }
 }
 
+void RunReport::ObserveServices() {
+  const GameCenterScript* bridge = GameCenterScript::instance;
+  if (!bridge) return;
+  services_.signedIn = bridge->IsSignedIn();
+  // Copied only when they grew: the report must not allocate on a frame that changed nothing.
+  if (services_.posted.size() != bridge->scoresPosted.size()) services_.posted = bridge->scoresPosted;
+  if (services_.achievements.size() != bridge->achievementsReported.size())
+    services_.achievements = bridge->achievementsReported;
+}
+
 nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int width, int height) const {
   nlohmann::ordered_json j;
   j["frames"] = frames;
@@ -141,6 +153,9 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
   nlohmann::ordered_json music = nlohmann::ordered_json::array();
   for (const Track& t : music_) music.push_back({{"track", t.name}, {"frame", t.frame}});
   j["audio"] = {{"clips", std::move(clips)}, {"music", std::move(music)}};
+  j["services"] = {{"signedIn", services_.signedIn},
+                   {"posted", services_.posted},
+                   {"achievements", services_.achievements}};
   nlohmann::ordered_json cost;
   if (!sim_.empty()) {
     double total = 0.0;

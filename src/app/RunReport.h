@@ -23,6 +23,7 @@ class RunReport {
   nlohmann::ordered_json ToJson(int frames, std::uint64_t seed, int width, int height) const;
 
  private:
+  void ObserveServices();
   std::vector<double> sim_;
   double renderTotal_ = 0.0;
   int renderFrames_ = 0;
@@ -66,4 +67,12 @@ class RunReport {
   std::uint64_t audioSeen_ = 0;
   bool bestScoreKnown_ = false;
   int bestScore_ = 0;
+
+  /// What the leaderboard bridge asked of the game-services platform over the process.
+  struct Services {
+    bool signedIn = false;
+    std::vector<std::int64_t> posted;
+    std::vector<int> achievements;
+  };
+  Services services_;
 };

@@ -113,6 +113,9 @@ void GameController::SetGameOver() {
   if (ecranGameOver) ecranGameOver->SetActive(true);
   Variables::instance->SaveGame();
   if (routes.hurt) routes.hurt();
+  // Posted only by a run that set or equalled the best score.
+  if (routes.submitHighScore && Variables::instance->score >= Variables::instance->bestScore)
+    routes.submitHighScore();
 }
 
 void GameController::SetContinueReady() {

@@ -37,6 +37,8 @@ class GameController final : public Behaviour {
     std::function<void()> changeMusic;
     /// The sound of the character's end.
     std::function<void()> hurt;
+    /// Posts the best score to the leaderboard.
+    std::function<void()> submitHighScore;
   };
 
   static inline GameController* instance = nullptr;

@@ -164,6 +164,7 @@ void Variables::AugmenteScore() {
   if (bestScore < c) bestScore = c;
   if (GameController::instance) GameController::instance->ChangeTextScore(score);
   if (score == kScoreRate) GereRate();
+  if (gereAchievementsScore) gereAchievementsScore(score);
 }
 
 void Variables::GereRate() {

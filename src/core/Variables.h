@@ -4,6 +4,7 @@
 #include "platform/Behaviour.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ class Variables final : public Behaviour {
   bool rateUpdated = false;
   std::array<bool, 3> achievementsScore{};
   bool waitLaunched = false;
+  /// The leaderboard bridge's hand-off after every kill, set by the builder; empty without one.
+  std::function<void(int combienScore)> gereAchievementsScore;
 
   ~Variables() override;
   void OnCreate() override;

@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
+#include "services/GameCenterScript.h"
 
 #include <charconv>
 #include <string>
@@ -141,12 +142,14 @@ Routine EcranPrincipalScript::GereState(float waitTime) {
 
 void EcranPrincipalScript::ClicButtonLeaderboard() {
   if (state != 0) return;
-  // LATER(services, sounds): opens the leaderboard screen, and clicks.
+  if (GameCenterScript::instance) GameCenterScript::instance->ClickButtonLeaderboard();
+  if (SoundsScript::instance) SoundsScript::instance->PlayClick();
 }
 
 void EcranPrincipalScript::ClicButtonAchievements() {
   if (state != 0) return;
-  // LATER(services, sounds): opens the achievements screen, and clicks.
+  if (GameCenterScript::instance) GameCenterScript::instance->ClickButtonAchievements();
+  if (SoundsScript::instance) SoundsScript::instance->PlayClick();
 }
 
 void EcranPrincipalScript::ClicButtonOptions() {

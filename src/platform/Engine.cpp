@@ -13,6 +13,7 @@
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/GameObject.h"
+#include "platform/GameServices.h"
 #include "platform/Input.h"
 #include "platform/Layers.h"
 #include "platform/Physics2D.h"
@@ -59,6 +60,7 @@ struct Engine::Services {
   Routines routines;
   AudioSystem audio;
   RewardedAdService adverts;
+  GameServices gameServices;
   Renderer renderer;
   SpriteAtlas atlas;
 };
@@ -75,6 +77,7 @@ Engine::Engine(const EngineConfig& config)
       routines(services_->routines),
       audio(services_->audio),
       adverts(services_->adverts),
+      gameServices(services_->gameServices),
       renderer(services_->renderer),
       atlas(services_->atlas),
       headless_(config.headless),
@@ -505,8 +508,10 @@ void Engine::Frame(bool draw) {
   RunStarts();
   // Taken before the pointers go out: the tap that closes an advert is the advert's too.
   const bool advertUp = adverts.showing();
+  const bool servicesUp = gameServices.showing();
   DispatchPointers();
   if (advertUp) adverts.TakeInput(input);
+  if (servicesUp) gameServices.TakeInput(input);
 
   // Fixed steps in scaled time; a long hitch runs at most the capped frame's worth.
   const float frameDelta = time.deltaTime;
@@ -530,6 +535,7 @@ void Engine::Frame(bool draw) {
     if (Behaviour* b = behaviours_[i]; b && b->started_ && b->isActiveAndEnabled()) b->OnFrame();
   routines.Resume(time.sceneTime, time.unscaledSceneTime, time.frameCount);
   adverts.Step(time.unscaledDeltaTime);
+  gameServices.Step(time.unscaledDeltaTime);
   EndOfFrame();
   const auto t1 = std::chrono::steady_clock::now();
   if (draw && renderer.isOpen()) {

@@ -13,6 +13,7 @@ class Camera;
 class Canvas;
 class Clock;
 class GameObject;
+class GameServices;
 class Input;
 class Layers;
 class Physics2D;
@@ -78,6 +79,7 @@ class Engine {
   Routines& routines;
   AudioSystem& audio;
   RewardedAdService& adverts;
+  GameServices& gameServices;
   Renderer& renderer;
   SpriteAtlas& atlas;
 

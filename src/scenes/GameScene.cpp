@@ -44,6 +44,7 @@
 #include "scenes/WeaponTemplates.h"
 #include "scenes/WorldTemplates.h"
 #include "services/AdsScript.h"
+#include "services/GameCenterScript.h"
 #include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
@@ -306,6 +307,9 @@ void BuildGameScene() {
   };
   routes.hurt = [] {
     if (SoundsScript::instance) SoundsScript::instance->PlayHurt();
+  };
+  routes.submitHighScore = [] {
+    if (GameCenterScript::instance) GameCenterScript::instance->SubmitHighScore();
   };
 
   // --- Hit effects: impacts, shards, blood and the enemies' death pieces ---

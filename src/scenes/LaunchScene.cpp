@@ -12,6 +12,9 @@
 #include "services/AdsPrimaryScript.h"
 #include "services/AdsScript.h"
 #include "services/AdsSecondaryScript.h"
+#include "services/GameCenterScript.h"
+
+#include <string>
 
 namespace {
 // The two players live from here to the end. Without any cooked sound (a bare test engine)
@@ -63,5 +66,14 @@ void BuildLaunchScene() {
   secondaryScript->rewardedPlacementId = settings.GetString("advertSecondaryRewardedPlacementId");
   secondary->SetActive(false);
   adsScript->adsSecondary = secondary;
+
+  GameObject* gameCenter = GameObject::Create("GameCenter");
+  auto* gameCenterScript = gameCenter->AddComponent<GameCenterScript>();
+  gameCenterScript->stringAndroidLeaderboard = settings.GetString("leaderboardId");
+  for (std::size_t k = 0; k < gameCenterScript->achievementIds.size(); ++k)
+    gameCenterScript->achievementIds[k] = settings.GetString("achievementScore" + std::to_string(k) + "Id");
+  variables->gereAchievementsScore = [](int combienScore) {
+    if (GameCenterScript::instance) GameCenterScript::instance->GereAchievementsScore(combienScore);
+  };
   engine.LoadScene("GameScene");
 }

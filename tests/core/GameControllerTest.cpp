@@ -154,6 +154,25 @@ TEST_F(GameControllerTest, GameOverSlowsTheWorldShowsThePanelAndSaves) {
   EXPECT_NE(coretest::ReadText(SaveFile()).find("\"bestScore\": 410"), std::string::npos);
 }
 
+TEST_F(GameControllerTest, GameOverPostsTheBestScoreOnlyWhenTheRunSetOrEqualledIt) {
+  struct Case {
+    int score;
+    int best;
+    bool posted;
+  };
+  for (const Case c : {Case{410, 410, true}, Case{500, 410, true}, Case{400, 410, false}}) {
+    SCOPED_TRACE(c.score);
+    Variables& v = State("Play", 0, c.score);
+    v.bestScore = c.best;
+    GameController& gc = MakeController();
+    int posts = 0;
+    gc.routes.submitHighScore = [&] { ++posts; };
+    gc.SetGameOver();
+    EXPECT_EQ(posts, c.posted ? 1 : 0);
+    Discard({&gc, &v});
+  }
+}
+
 TEST_F(GameControllerTest, TheBackKeyQuitsFromTheMenuAndLeavesALostRunForTheMenu) {
   Variables& v = State("Restart", 5, 230);
   GameObject* menu = nullptr;

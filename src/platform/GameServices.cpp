@@ -1,0 +1,336 @@
+#include "platform/GameServices.h"
+
+#include "platform/GameServicesScreens.h"
+#include "platform/Input.h"
+#include "platform/Settings.h"
+#include "platform/Storage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr std::string_view kFolder = "data";
+constexpr const char* kDefaultPlayer = "Player";
+
+GameServices::Mode ParseMode(const std::string& text) {
+  using Mode = GameServices::Mode;
+  if (text == "works") return Mode::Works;
+  if (text == "signInFails") return Mode::SignInFails;
+  if (text == "absent") return Mode::Absent;
+  std::fprintf(stderr, "servicesMode \"%s\" is not works, signInFails or absent; using works\n",
+               text.c_str());
+  return Mode::Works;
+}
+
+// A name comes from a setting, the system or the file: shown as it is, but never with control
+// characters, and never so long that it breaks a row. Cut on a character boundary.
+std::string CleanName(std::string_view raw) {
+  std::string out;
+  for (const char c : raw) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+  const auto space = [](char c) { return c == ' '; };
+  while (!out.empty() && space(out.back())) out.pop_back();
+  std::size_t first = 0;
+  while (first < out.size() && space(out[first])) ++first;
+  out.erase(0, first);
+  if (out.size() > GameServices::kMaxNameBytes) {
+    std::size_t cut = GameServices::kMaxNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
+  return out;
+}
+
+std::string SystemUserName() {
+  for (const char* key : {"USER", "LOGNAME", "USERNAME"})
+    if (const char* v = std::getenv(key); v && *v) return v;
+  return {};
+}
+
+bool PlainDate(const std::string& s) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (i != 4 && i != 7 && (s[i] < '0' || s[i] > '9')) return false;
+  return true;
+}
+
+}  // namespace
+
+GameServices::GameServices() {
+  pending_.reserve(16);
+  delivering_.reserve(16);
+}
+
+GameServices::~GameServices() = default;
+
+bool GameServices::SetUp(const Settings& settings, Storage& storage) {
+  if (setUp_) return available();
+  setUp_ = true;
+  storage_ = &storage;
+  mode_ = ParseMode(settings.GetString("servicesMode", "works"));
+  resultSeconds_ = std::max(0.0f, settings.GetFloat("servicesResultSeconds", resultSeconds_));
+  playerName_ = CleanName(settings.GetString("servicesPlayerName", SystemUserName()));
+  if (playerName_.empty()) playerName_ = kDefaultPlayer;
+  fixedDate_ = settings.GetString("servicesDate");
+  if (!fixedDate_.empty() && !PlainDate(fixedDate_)) {
+    std::fprintf(stderr, "servicesDate is not YYYY-MM-DD; using today\n");
+    fixedDate_.clear();
+  }
+  if (mode_ == Mode::Absent) return false;
+  Load();
+  return true;
+}
+
+void GameServices::DefineAchievement(std::string id, std::string title, std::string description) {
+  for (Achievement& a : achievements_)
+    if (a.id == id) {
+      a.title = std::move(title);
+      a.description = std::move(description);
+      return;
+    }
+  achievements_.push_back({std::move(id), std::move(title), std::move(description)});
+}
+
+void GameServices::SignIn(std::function<void(bool)> done) {
+  if (!available()) return;
+  Later([this, done = std::move(done)] {
+    if (mode_ == Mode::Works) signedIn_ = true;
+    if (done) done(signedIn_);
+  });
+}
+
+void GameServices::ReportScore(std::int64_t value, std::string_view leaderboardId,
+                               std::function<void(bool)> done) {
+  if (!available()) return;
+  const bool accepted = signedIn_ && value >= 0 && !leaderboardId.empty();
+  if (accepted) {
+    Board* board = FindBoard(leaderboardId);
+    if (!board) board = &boards_.emplace_back(Board{std::string(leaderboardId), {}});
+    auto it = std::find_if(board->entries.begin(), board->entries.end(),
+                           [&](const ScoreEntry& e) { return e.player == playerName_; });
+    if (it == board->entries.end()) {
+      board->entries.push_back({playerName_, value, Today()});
+      Save();
+    } else if (value > it->value) {
+      it->value = value;
+      it->date = Today();
+      Save();
+    }
+  }
+  Later([accepted, done = std::move(done)] {
+    if (done) done(accepted);
+  });
+}
+
+void GameServices::ReportProgress(std::string_view achievementId, double percent,
+                                  std::function<void(bool)> done) {
+  if (!available()) return;
+  const bool accepted = signedIn_ && Knows(achievementId);
+  if (accepted) {
+    auto it = std::find_if(unlocks_.begin(), unlocks_.end(),
+                           [&](const Unlock& u) { return u.player == playerName_ && u.id == achievementId; });
+    if (it == unlocks_.end())
+      it = unlocks_.insert(unlocks_.end(), Unlock{playerName_, std::string(achievementId), {}});
+    const double clamped = std::clamp(percent, 0.0, 100.0);
+    if (clamped > it->progress.percent) {
+      it->progress.percent = clamped;
+      if (clamped >= 100.0 && it->progress.date.empty()) it->progress.date = Today();
+      Save();
+    }
+  }
+  Later([accepted, done = std::move(done)] {
+    if (done) done(accepted);
+  });
+}
+
+void GameServices::LoadPlayerCentredScore(std::string_view leaderboardId,
+                                          std::function<void(std::optional<LoadedScore>)> done) {
+  if (!available()) return;
+  // Read when the result goes out, as a platform answers with what it holds by then.
+  Later([this, id = std::string(leaderboardId), done = std::move(done)] {
+    if (done) done(signedIn_ ? PlayerScore(id) : std::nullopt);
+  });
+}
+
+void GameServices::ShowLeaderboard(std::string_view leaderboardId) {
+  if (!available() || !signedIn_) return;
+  if (!screens_) screens_ = std::make_unique<GameServicesScreens>([this] { CloseScreen(); });
+  shownLeaderboard_ = std::string(leaderboardId);
+  screen_ = Screen::Leaderboard;
+  screens_->OpenLeaderboard(*this, shownLeaderboard_);
+}
+
+void GameServices::ShowAchievements() {
+  if (!available() || !signedIn_) return;
+  if (!screens_) screens_ = std::make_unique<GameServicesScreens>([this] { CloseScreen(); });
+  screen_ = Screen::Achievements;
+  screens_->OpenAchievements(*this);
+}
+
+void GameServices::CloseScreen() {
+  screen_ = Screen::None;
+  if (screens_) screens_->Hide();
+}
+
+std::vector<GameServices::ScoreEntry> GameServices::TopScores(std::string_view leaderboardId,
+                                                              std::size_t count) const {
+  std::vector<ScoreEntry> out;
+  const Board* board = FindBoard(leaderboardId);
+  if (!board) return out;
+  out = board->entries;
+  std::stable_sort(out.begin(), out.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
+    return a.value != b.value ? a.value > b.value : a.date < b.date;
+  });
+  if (out.size() > count) out.resize(count);
+  return out;
+}
+
+std::optional<GameServices::LoadedScore> GameServices::PlayerScore(std::string_view leaderboardId) const {
+  const Board* board = FindBoard(leaderboardId);
+  if (!board) return std::nullopt;
+  const std::vector<ScoreEntry> ranked = TopScores(leaderboardId, board->entries.size());
+  for (std::size_t i = 0; i < ranked.size(); ++i)
+    if (ranked[i].player == playerName_)
+      return LoadedScore{std::to_string(ranked[i].value), ranked[i].value, static_cast<int>(i) + 1};
+  return std::nullopt;
+}
+
+GameServices::Progress GameServices::ProgressOf(std::string_view achievementId) const {
+  for (const Unlock& u : unlocks_)
+    if (u.player == playerName_ && u.id == achievementId) return u.progress;
+  return {};
+}
+
+void GameServices::TakeInput(Input& input) {
+  if (!showing()) return;
+  // The game is behind a full-screen screen: the back key closes it, not the game.
+  if (input.backPressed()) CloseScreen();
+  input.Consume();
+}
+
+void GameServices::Step(float unscaledDeltaTime) {
+  if (pending_.empty()) return;
+  // Results asked for by the handlers themselves wait for the next frame.
+  delivering_.swap(pending_);
+  for (Pending& p : delivering_) {
+    p.left -= unscaledDeltaTime;
+    if (p.left > 0.0f) pending_.push_back(std::move(p));
+  }
+  for (Pending& p : delivering_)
+    if (p.left <= 0.0f && p.deliver) p.deliver();
+  delivering_.clear();
+}
+
+std::string GameServices::Today() const {
+  if (!fixedDate_.empty()) return fixedDate_;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+void GameServices::Later(std::function<void()> deliver) {
+  pending_.push_back({resultSeconds_, std::move(deliver)});
+}
+
+GameServices::Board* GameServices::FindBoard(std::string_view id) {
+  for (Board& b : boards_)
+    if (b.id == id) return &b;
+  return nullptr;
+}
+
+const GameServices::Board* GameServices::FindBoard(std::string_view id) const {
+  for (const Board& b : boards_)
+    if (b.id == id) return &b;
+  return nullptr;
+}
+
+bool GameServices::Knows(std::string_view achievementId) const {
+  return std::any_of(achievements_.begin(), achievements_.end(),
+                     [&](const Achievement& a) { return a.id == achievementId; });
+}
+
+void GameServices::Load() {
+  boards_.clear();
+  unlocks_.clear();
+  const std::string path(kFile);
+  // A write cut short leaves its temporary file; the file it was replacing is still whole.
+  if (storage_->Exists(path + ".tmp")) storage_->Delete(path + ".tmp");
+  if (!storage_->Exists(path)) return;
+  const std::optional<std::string> text = storage_->Read(path);
+  const nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  if (!j.is_object()) {
+    std::fprintf(stderr, "game services: %s is unreadable; starting empty\n", path.c_str());
+    return;
+  }
+  // Anything of the wrong shape is left out, one entry at a time.
+  if (const auto lb = j.find("leaderboards"); lb != j.end() && lb->is_object()) {
+    for (const auto& [id, rows] : lb->items()) {
+      if (!rows.is_array()) continue;
+      Board board{id, {}};
+      for (const nlohmann::json& r : rows) {
+        if (!r.is_object()) continue;
+        const auto player = r.find("player");
+        const auto value = r.find("score");
+        const auto date = r.find("date");
+        if (player == r.end() || !player->is_string() || value == r.end() || !value->is_number_integer() ||
+            date == r.end() || !date->is_string())
+          continue;
+        ScoreEntry e{CleanName(player->get<std::string>()), value->get<std::int64_t>(),
+                     date->get<std::string>()};
+        if (e.player.empty() || e.value < 0 || !PlainDate(e.date)) continue;
+        const bool duplicate = std::any_of(board.entries.begin(), board.entries.end(),
+                                           [&](const ScoreEntry& o) { return o.player == e.player; });
+        if (!duplicate) board.entries.push_back(std::move(e));
+      }
+      boards_.push_back(std::move(board));
+    }
+  }
+  if (const auto ach = j.find("achievements"); ach != j.end() && ach->is_array()) {
+    for (const nlohmann::json& a : *ach) {
+      if (!a.is_object()) continue;
+      const auto player = a.find("player");
+      const auto id = a.find("id");
+      const auto percent = a.find("percent");
+      if (player == a.end() || !player->is_string() || id == a.end() || !id->is_string() ||
+          percent == a.end() || !percent->is_number())
+        continue;
+      Unlock u{CleanName(player->get<std::string>()), id->get<std::string>(), {}};
+      u.progress.percent = std::clamp(percent->get<double>(), 0.0, 100.0);
+      if (const auto date = a.find("date");
+          date != a.end() && date->is_string() && PlainDate(date->get<std::string>()))
+        u.progress.date = date->get<std::string>();
+      if (u.progress.percent < 100.0) u.progress.date.clear();
+      if (!u.player.empty() && !u.id.empty()) unlocks_.push_back(std::move(u));
+    }
+  }
+}
+
+void GameServices::Save() {
+  nlohmann::ordered_json j;
+  nlohmann::ordered_json boards = nlohmann::ordered_json::object();
+  for (const Board& b : boards_) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const ScoreEntry& e : b.entries)
+      rows.push_back({{"player", e.player}, {"score", e.value}, {"date", e.date}});
+    boards[b.id] = std::move(rows);
+  }
+  j["leaderboards"] = std::move(boards);
+  nlohmann::ordered_json unlocks = nlohmann::ordered_json::array();
+  for (const Unlock& u : unlocks_)
+    unlocks.push_back(
+        {{"player", u.player}, {"id", u.id}, {"percent", u.progress.percent}, {"date", u.progress.date}});
+  j["achievements"] = std::move(unlocks);
+  // Names are the players' own text: never let a stray byte make the file unreadable.
+  const std::string text = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if ((!storage_->IsFolder(kFolder) && !storage_->CreateFolder(kFolder)) ||
+      !storage_->WriteReplace(kFile, text))
+    std::fprintf(stderr, "game services: cannot write %s: %s\n", std::string(kFile).c_str(),
+                 storage_->lastError().c_str());
+}
