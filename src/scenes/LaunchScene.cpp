@@ -5,11 +5,12 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Settings.h"
+#include "scenes/PrivacyWindows.h"
 #include "services/AdsPrimaryScript.h"
 #include "services/AdsScript.h"
 #include "services/AdsSecondaryScript.h"
 
-void BuildLaunchScene() {
+void BuildPersistentObjects() {
   Engine& engine = Engine::Get();
   const Settings& settings = engine.settings;
   GameObject* g = GameObject::Create("Variables");
@@ -37,5 +38,9 @@ void BuildLaunchScene() {
   secondaryScript->rewardedPlacementId = settings.GetString("advertSecondaryRewardedPlacementId");
   secondary->SetActive(false);
   adsScript->adsSecondary = secondary;
-  engine.LoadScene("GameScene");
+}
+
+void BuildLaunchScene() {
+  BuildPersistentObjects();
+  BuildPrivacyWindows();
 }
