@@ -1,5 +1,6 @@
 #include "panels/EcranPrincipalScript.h"
 
+#include "audio/SoundsScript.h"
 #include "core/GameController.h"
 #include "core/SpritesScript.h"
 #include "core/Variables.h"
@@ -151,4 +152,5 @@ void EcranPrincipalScript::ClicButtonAchievements() {
 void EcranPrincipalScript::ClicButtonOptions() {
   if (state != 0) return;
   if (options) options->SetActive(true);
+  if (SoundsScript::instance) SoundsScript::instance->PlayClick();
 }
