@@ -17,8 +17,9 @@ namespace {
 
 // The window art: a 73 x 47.5 card whose top 10 units are the title band.
 constexpr float kTitreY = 18.0f;
-constexpr float kTexteHaut = 8.5f;
-constexpr float kInterligne = 4.2f;
+// The text sits centred between the title band and the buttons.
+constexpr float kTexteCentre = 0.75f;
+constexpr float kInterligne = 4.0f;
 constexpr float kTailleTexte = 2.8f;
 constexpr float kButtonsY = -16.0f;
 constexpr float kButtonsScale = 0.85f;
@@ -47,7 +48,7 @@ GameObject* Fenetre(GameObject* parent, const char* name, const char* titre,
   // The card takes the touches that miss its buttons.
   w->AddComponent<PointerHandler>();
   Texte(w, "Titre", titre, kTitreY, 4.0f, true);
-  float y = kTexteHaut;
+  float y = kTexteCentre + static_cast<float>(lignes.size() - 1) * kInterligne * 0.5f;
   int n = 0;
   for (std::string_view ligne : lignes) {
     Texte(w, ("Texte" + std::to_string(n++)).c_str(), ligne, y, kTailleTexte, false);
