@@ -207,6 +207,27 @@ TEST_F(LaunchQuestionsTest, DevelopmentSkipsBothQuestions) {
   EXPECT_FALSE(std::filesystem::exists(SavePath())) << "nothing was accepted";
 }
 
+TEST_F(LaunchQuestionsTest, TheBuiltInPlayerAnswersBothQuestionsAndPlaysRunAfterRun) {
+  const auto autoplay = [&](int frames) {
+    const testsupport::ChildResult r = testsupport::RunGameExe(
+        {"--headless", "--autoplay", "--seed", "5", "--frames", std::to_string(frames), "--data-dir", data_,
+         "--report", temp_ / "auto.json"},
+        {std::string("DB_ASSETS_DIR=") + DB_ASSETS_DIR}, temp_.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return json::parse(ReadText(temp_ / "auto.json"));
+  };
+  const json fresh = autoplay(2400);
+  ASSERT_GE(Runs(fresh), 2u) << fresh.dump();
+  EXPECT_EQ(fresh["runs"][0]["stages"][0]["frame"], 1)
+      << "the game opens on the first frame, as before asking";
+  EXPECT_EQ(Save().at("privacyPolicyAccepted"), true);
+  // Too short to reach a score of 50: the counter the offer dropped stays down.
+  WriteSave(true, 2);
+  const json offered = autoplay(60);
+  EXPECT_EQ(Runs(offered), 1u);
+  EXPECT_EQ(Save().at("rateCount"), 0) << "answered later";
+}
+
 // The colour at a screen point of a saved screenshot.
 SDL_Color PixelAt(const std::string& png, int x, int y) {
   SDL_Surface* loaded = IMG_Load(png.c_str());
