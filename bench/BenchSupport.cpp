@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include "platform/Engine.h"
+#include "support/Saves.h"
 
 #include <stdlib.h>
 
@@ -22,6 +23,8 @@ EngineConfig GameConfig(const TempFolder& temp, std::uint64_t seed) {
   c.seed = seed;
   c.dataDir = temp / "data";
   c.assetsDir = DB_ASSETS_DIR;
+  // The privacy question was answered before, so the launch scene opens the game at once.
+  testsupport::WriteAcceptedSave(c.dataDir);
   return c;
 }
 

@@ -12,6 +12,7 @@
 #include "panels/EcranGameOverScript.h"
 #include "panels/EcranJeuScript.h"
 #include "panels/EcranPrincipalScript.h"
+#include "panels/PrivacyScript.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -68,6 +69,16 @@ void AutoPlayer::Appuie(bool tenir) {
 }
 
 void AutoPlayer::BeforeFrame() {
+  // The launch scene's questions are answered as soon as they are asked, so a run from a fresh
+  // data folder reaches the game on the same frame as one that has answered them before.
+  if (PrivacyScript* privacy = PrivacyScript::instance) {
+    const GameObject* shown = privacy->WindowShown();
+    if (shown == privacy->objectPrivacy)
+      privacy->AcceptPrivacyPolicy();
+    else if (shown == privacy->rateMenu)
+      privacy->ClickRateLater();
+    return;
+  }
   GameController* controller = GameController::instance;
   PersoScript* perso = Perso();
   if (!controller || !perso || !GestionScreensScript::instance) return;

@@ -4,7 +4,8 @@
 
 class ButtonsScript;
 
-/// The built-in player of --autoplay: it taps through the main menu and the ready prompt, then
+/// The built-in player of --autoplay: it accepts the privacy policy, answers the rating offer
+/// "later", taps through the main menu and the ready prompt, then
 /// presses and releases the jump button as the ground and enemies ahead ask, like a finger would,
 /// and after a game over taps restart.
 class AutoPlayer {

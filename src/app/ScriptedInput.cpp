@@ -34,6 +34,17 @@ int Words(std::string_view s, std::array<std::string_view, 5>& out) {
   return n;
 }
 
+struct KeyName {
+  std::string_view name;
+  Input::Key key;
+};
+constexpr std::array<KeyName, 6> kKeys{{{"back", Input::Key::Back},
+                                        {"escape", Input::Key::Escape},
+                                        {"enter", Input::Key::Enter},
+                                        {"left", Input::Key::Left},
+                                        {"right", Input::Key::Right},
+                                        {"up", Input::Key::Up}}};
+
 template <class T>
 bool Number(std::string_view s, T& out) {
   if (s.empty()) return false;
@@ -78,7 +89,7 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
     std::array<std::string_view, 5> w{};
     const int n = Words(line, w);
     if (n != 3 && n != 4)
-      return fail("want \"frame press|release jump|fire\" or \"frame press|release X Y\", not \"" +
+      return fail("want \"frame press|release jump|fire|KEY\" or \"frame press|release X Y\", not \"" +
                   std::string(line) + "\"");
     Event e;
     if (!Number(w[0], e.frame) || e.frame < 1)
@@ -103,10 +114,17 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
         e.finger = kFingerFire;
         held = &fireHeld;
       } else {
-        return fail("want jump, fire or a point X Y, not \"" + std::string(w[2]) + "\"");
+        const auto k =
+            std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyName& n) { return n.name == w[2]; });
+        if (k == kKeys.end())
+          return fail("want jump, fire, back, escape, enter, left, right, up or a point X Y, not \"" +
+                      std::string(w[2]) + "\"");
+        e.target = Target::Key;
+        e.key = k->key;
       }
-      if (e.press == *held) return fail(std::string(w[2]) + (e.press ? " is already held" : " is not held"));
-      *held = e.press;
+      if (held && e.press == *held)
+        return fail(std::string(w[2]) + (e.press ? " is already held" : " is not held"));
+      if (held) *held = e.press;
     } else {
       e.target = Target::Point;
       if (!Number(w[2], e.x) || !Number(w[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
@@ -151,6 +169,13 @@ void ScriptedInput::BeforeFrame(int frame, Input& input, int screenWidth, int sc
   const float y = static_cast<float>(screenHeight) * 0.5f;
   while (next_ < events_.size() && events_[next_].frame <= frame) {
     const Event& e = events_[next_++];
+    if (e.target == Target::Key) {
+      if (e.press)
+        input.KeyDown(e.key);
+      else
+        input.KeyUp(e.key);
+      continue;
+    }
     float x = e.x;
     float py = e.y;
     if (e.target == Target::Jump) {

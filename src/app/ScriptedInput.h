@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/Input.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-class Input;
 
 /// The presses and releases of --input, by frame. A line reads "frame press|release jump|fire"
 /// or "frame press|release X Y" with X Y a screen point in pixels; '#' starts a comment. Jump
@@ -12,7 +12,7 @@ class Input;
 /// press is a finger of its own, lifted by a release at the same point.
 class ScriptedInput {
  public:
-  enum class Target : unsigned char { Jump, Fire, Point };
+  enum class Target : unsigned char { Jump, Fire, Point, Key };
   struct Event {
     int frame = 0;
     bool press = true;
@@ -20,6 +20,7 @@ class ScriptedInput {
     float x = 0.0f;
     float y = 0.0f;
     int finger = 0;
+    Input::Key key = Input::Key::Unknown;
   };
   static constexpr int kFingerJump = 1;
   static constexpr int kFingerFire = 2;

@@ -155,4 +155,5 @@ void EcranPrincipalScript::ClicButtonAchievements() {
 void EcranPrincipalScript::ClicButtonOptions() {
   if (state != 0) return;
   if (options) options->SetActive(true);
+  if (SoundsScript::instance) SoundsScript::instance->PlayClick();
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -578,14 +580,23 @@ void Engine::Pace() {
 }
 
 bool Engine::OpenUrl(std::string_view url) {
-  auto starts = [&](std::string_view p) {
-    if (url.size() <= p.size()) return false;
-    for (std::size_t i = 0; i < p.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-    return true;
-  };
-  if (!starts("http://") && !starts("https://")) return false;
+  // Only a plain https address leaves the game: the address comes from a setting, and nothing
+  // else of it may reach the system's opener.
+  constexpr std::string_view kScheme = "https://";
+  bool ok = url.size() > kScheme.size();
+  for (std::size_t i = 0; ok && i < kScheme.size(); ++i)
+    ok = std::tolower(static_cast<unsigned char>(url[i])) == kScheme[i];
+  for (std::size_t i = 0; ok && i < url.size(); ++i) ok = url[i] > ' ' && url[i] < 0x7f;
+  if (ok) ok = url[kScheme.size()] != '/';
+  if (!ok) {
+    std::fprintf(stderr, "open url: refused \"%.*s\": only https addresses are opened\n",
+                 static_cast<int>(std::min<std::size_t>(url.size(), 200)), url.data());
+    return false;
+  }
   lastUrl_ = std::string(url);
-  if (headless_) return true;
+  if (headless_) {
+    std::fprintf(stderr, "open url: %s (headless, not opened)\n", lastUrl_.c_str());
+    return true;
+  }
   return SDL_OpenURL(lastUrl_.c_str()) == 0;
 }

@@ -119,7 +119,8 @@ class Engine {
 
   void Quit() { quit_ = true; }
   bool quitRequested() const;
-  /// Opens an http or https address in the browser; anything else is refused.
+  /// Opens an https address in the browser (headless: logs it); anything else is refused with
+  /// a warning.
   bool OpenUrl(std::string_view url);
   const std::string& lastOpenedUrl() const { return lastUrl_; }
   bool splashFinished() const { return true; }

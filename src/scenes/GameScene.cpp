@@ -37,6 +37,7 @@
 #include "panels/EcranJeuScript.h"
 #include "panels/EcranPauseScript.h"
 #include "panels/EcranPrincipalScript.h"
+#include "panels/OptionsScript.h"
 #include "platform/UiText.h"
 #include "scenes/EcranGameOverBuilder.h"
 #include "scenes/EffectTemplates.h"
@@ -60,47 +61,6 @@
 #include <vector>
 
 namespace {
-
-// Each sheet of the catalogue is one folder of the atlas.
-void FillSpriteSheets(SpritesScript& sprites, const SpriteAtlas& atlas) {
-  auto sheet = [&](std::vector<const Sprite*>& into, const char* folder) {
-    for (const Sprite* s : atlas.WithPrefix(folder)) into.push_back(s);
-  };
-  sheet(sprites.spritesFonds, "fonds/");
-  sheet(sprites.spritesMilieux, "milieux/");
-  sheet(sprites.spritesSols, "sols/");
-  sheet(sprites.spritesSpeciaux, "speciaux/");
-  sheet(sprites.spritesPersos, "persos/");
-  sheet(sprites.spritesPouf, "pouf/");
-  sheet(sprites.spritesWeapons, "weapons/");
-  sheet(sprites.spritesProjectiles, "projectiles/");
-  sheet(sprites.spritesImpacts, "impacts/");
-  sheet(sprites.spritesEnnemis, "ennemis/");
-  sheet(sprites.spritesBlood, "blood/");
-}
-
-constexpr int kOrdreFond = 0;
-constexpr int kOrdreMilieu = 5;
-
-// Four tiles under the layer's object, drawn behind everything else of the screen.
-template <class Couche>
-Couche* AddCouche(GameObject* screen, const char* name, std::string_view layer, int quelScreen, int order) {
-  GameObject* g = GameObject::Create(name, screen);
-  g->SetLayer(layer);
-  std::array<SpriteRenderer*, 4> tiles{};
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    GameObject* tile = GameObject::Create("Tuile" + std::to_string(i), g);
-    tile->SetLayer(layer);
-    auto* sr = tile->AddComponent<SpriteRenderer>();
-    sr->SetSortingLayer(layer);
-    sr->sortingOrder = order;
-    tiles[i] = sr;
-  }
-  auto* couche = g->AddComponent<Couche>();
-  couche->quelScreen = quelScreen;
-  couche->tileSprites = tiles;
-  return couche;
-}
 
 using ScreenCameras = std::array<CameraScreenScript*, GestionScreensScript::combienScreens>;
 
@@ -219,6 +179,7 @@ void BuildInterface(GameController& controller, PersoScript* perso, WeaponScript
   jeu->ecranPause = pause->gameObject();
   EcranIntroPersoScript* intro = BuildEcranIntroPerso(ui, jeu->gameObject(), perso, weapon);
   EcranPrincipalScript* menu = BuildEcranPrincipal(ui, intro->gameObject());
+  menu->options = BuildOptions(ui, menu->buttonOptions)->gameObject();
   BuildGestionEcransUI(ui, menu, intro->gameObject(), jeu->gameObject(), gameOver->gameObject());
   controller.ecranJeu = jeu->gameObject();
   controller.routes.gameOverPanneau = [jeu] { jeu->GameOver(); };

@@ -6,6 +6,7 @@
 #include "panels/EcranPauseScript.h"
 #include "panels/EcranPrincipalScript.h"
 #include "panels/GestionEcransUIScript.h"
+#include "panels/OptionsScript.h"
 #include "panels/PersoUIScript.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -15,8 +16,12 @@
 #include "platform/UiText.h"
 
 #include <string>
+#include <utility>
 
 namespace {
+
+// The dark outline colour of the art, for text on the light cards.
+const Color kEncre{0.114f, 0.082f, 0.188f, 1.0f};
 
 const Sprite* Art(const char* name) { return &Engine::Get().atlas.Get(name); }
 
@@ -137,6 +142,36 @@ EcranPrincipalScript* BuildEcranPrincipal(GameObject* canvas, GameObject* ecranI
   cover->AddComponent<PointerHandler>();
   script->wait = cover;
   for (const char* name : {"ui/main0", "ui/main1"}) script->sprites.push_back(Art(name));
+  panel->SetActive(false);
+  return script;
+}
+
+OptionsScript* BuildOptions(GameObject* canvas, GameObject* placeButtonOptions, bool closeButton) {
+  GameObject* panel = GameObject::Create("Options", canvas);
+  auto* script = panel->AddComponent<OptionsScript>();
+  script->placeButtonOptions = placeButtonOptions;
+  GameObject* fond = Image("Fond", panel, "ui/fondOptions", true);
+  fond->GetComponent<UiImage>()->size = {1.0f, 1.0f};
+  // Nothing of the menu under the panel answers while it is up.
+  fond->AddComponent<PointerHandler>();
+  script->fond = fond;
+  script->carte = Image("Carte", panel, "ui/carteOptions", true);
+  if (closeButton)
+    script->options =
+        Button("ButtonOptions", panel, "ui/buttonOptions", [script] { script->ClickButtonOptions(); });
+  script->sounds = Button("ButtonSounds", panel, "ui/soundsOn", [script] { script->ClickButtonSounds(); });
+  script->music = Button("ButtonMusic", panel, "ui/musicOn", [script] { script->ClickButtonMusic(); });
+  for (auto [button, name] : {std::pair{script->sounds, "SOUNDS"}, std::pair{script->music, "MUSIC"}}) {
+    GameObject* label = GameObject::Create("Label", button);
+    label->transform.localPosition = {0.0f, -12.0f, 0.0f};
+    auto* text = label->AddComponent<UiText>(name, 3.0f);
+    text->bold = true;
+    text->color = kEncre;
+  }
+  script->imageSounds = script->sounds->GetComponent<UiImage>();
+  script->imageMusic = script->music->GetComponent<UiImage>();
+  for (const char* name : {"ui/musicOff", "ui/musicOn", "ui/soundsOff", "ui/soundsOn"})
+    script->sprites.push_back(Art(name));
   panel->SetActive(false);
   return script;
 }

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Settings.h"
+#include "scenes/PrivacyWindows.h"
 #include "services/AdsPrimaryScript.h"
 #include "services/AdsScript.h"
 #include "services/AdsSecondaryScript.h"
@@ -37,7 +38,7 @@ void BuildAudioPlayers(AudioSystem& audio) {
 }
 }  // namespace
 
-void BuildLaunchScene() {
+void BuildPersistentObjects() {
   Engine& engine = Engine::Get();
   const Settings& settings = engine.settings;
   GameObject* g = GameObject::Create("Variables");
@@ -75,5 +76,9 @@ void BuildLaunchScene() {
   variables->gereAchievementsScore = [](int combienScore) {
     if (GameCenterScript::instance) GameCenterScript::instance->GereAchievementsScore(combienScore);
   };
-  engine.LoadScene("GameScene");
+}
+
+void BuildLaunchScene() {
+  BuildPersistentObjects();
+  BuildPrivacyWindows();
 }

@@ -1,5 +1,6 @@
 #include "scenes/WorldTemplates.h"
 
+#include "core/SpritesScript.h"
 #include "core/Tags.h"
 #include "enemies/EnnemiContactMortScript.h"
 #include "enemies/EnnemiScript.h"
@@ -10,6 +11,9 @@
 #include "platform/Engine.h"
 #include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
+
+#include <string>
+#include <vector>
 
 Template SolTemplate() {
   return {"Sol", [](GameObject& root) {
@@ -54,4 +58,36 @@ Template EnnemiTemplate() {
 
 Template SpecialTemplate() {
   return {"Special", [](GameObject& root) { root.AddComponent<SpriteRenderer>(); }};
+}
+
+void FillSpriteSheets(SpritesScript& sprites, const SpriteAtlas& atlas) {
+  auto sheet = [&](std::vector<const Sprite*>& into, const char* folder) {
+    for (const Sprite* s : atlas.WithPrefix(folder)) into.push_back(s);
+  };
+  sheet(sprites.spritesFonds, "fonds/");
+  sheet(sprites.spritesMilieux, "milieux/");
+  sheet(sprites.spritesSols, "sols/");
+  sheet(sprites.spritesSpeciaux, "speciaux/");
+  sheet(sprites.spritesPersos, "persos/");
+  sheet(sprites.spritesPouf, "pouf/");
+  sheet(sprites.spritesWeapons, "weapons/");
+  sheet(sprites.spritesProjectiles, "projectiles/");
+  sheet(sprites.spritesImpacts, "impacts/");
+  sheet(sprites.spritesEnnemis, "ennemis/");
+  sheet(sprites.spritesBlood, "blood/");
+}
+
+GameObject* CoucheObject(GameObject* screen, const char* name, std::string_view layer, int order,
+                         std::array<SpriteRenderer*, 4>& tiles) {
+  GameObject* g = GameObject::Create(name, screen);
+  g->SetLayer(layer);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    GameObject* tile = GameObject::Create("Tuile" + std::to_string(i), g);
+    tile->SetLayer(layer);
+    auto* sr = tile->AddComponent<SpriteRenderer>();
+    sr->SetSortingLayer(layer);
+    sr->sortingOrder = order;
+    tiles[i] = sr;
+  }
+  return g;
 }

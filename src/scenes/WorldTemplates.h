@@ -2,6 +2,13 @@
 
 #include "platform/GameObject.h"
 
+#include <array>
+#include <string_view>
+
+class SpriteAtlas;
+class SpriteRenderer;
+class SpritesScript;
+
 /// The pooled platform: box, contact strip, the sprite holder with its back and front art, and
 /// the character's shadow.
 Template SolTemplate();
@@ -11,3 +18,25 @@ Template EnnemiTemplate();
 
 /// A stage decoration: one sprite, placed and keyed by the stage specials of its world screen.
 Template SpecialTemplate();
+
+/// Fills each sheet of the sprite catalogue from its folder of the atlas.
+void FillSpriteSheets(SpritesScript& sprites, const SpriteAtlas& atlas);
+
+/// Sorting orders of the far and middle background layers, behind everything else of a screen.
+inline constexpr int kOrdreFond = 0;
+inline constexpr int kOrdreMilieu = 5;
+
+/// A background layer's object under a world screen with its four tile sprites.
+GameObject* CoucheObject(GameObject* screen, const char* name, std::string_view layer, int order,
+                         std::array<SpriteRenderer*, 4>& tiles);
+
+/// A background layer of world screen quelScreen, with its behaviour (far or middle).
+template <class Couche>
+Couche* AddCouche(GameObject* screen, const char* name, std::string_view layer, int quelScreen, int order) {
+  std::array<SpriteRenderer*, 4> tiles{};
+  GameObject* g = CoucheObject(screen, name, layer, order, tiles);
+  auto* couche = g->AddComponent<Couche>();
+  couche->quelScreen = quelScreen;
+  couche->tileSprites = tiles;
+  return couche;
+}

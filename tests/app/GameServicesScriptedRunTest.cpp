@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/Saves.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ TEST(GameServicesScriptedRun, MenuLeaderboardTwiceCloseAchievementsCloseThenPlay
   const std::string script = Tap(20, kLeaderboard) + Tap(90, kLeaderboard) + Tap(130, kClose) +
                              Tap(150, kAchievements) + Tap(190, kClose) + Tap(220, kStart) +
                              "300 press jump\n304 release jump\n310 press fire\n314 release fire\n";
+  testsupport::WriteAcceptedSave(folder / "data");
   const std::string input = folder / "input.txt";
   std::ofstream(input) << script;
   std::vector<std::string> args{"--headless",

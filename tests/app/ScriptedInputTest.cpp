@@ -143,3 +143,37 @@ TEST(ScriptedInputRun, ABadOrMissingFileStopsTheGameWithTwoAndSaysWhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptedInput, PressesAndReleasesTheNamedKeysOnTheirFrames) {
+  ScriptedInput s;
+  std::string error;
+  ASSERT_TRUE(
+      s.Parse("2 press back\n2 press enter\n3 release back\n3 release enter\n"
+              "4 press escape\n4 press left\n4 press right\n4 press up",
+              "s", error))
+      << error;
+  Input input;
+  s.BeforeFrame(2, input, 1280, 720);
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyDown(Input::Key::Back));
+  EXPECT_TRUE(input.GetKeyDown(Input::Key::Enter));
+  EXPECT_TRUE(input.backPressed());
+  EXPECT_TRUE(input.pointerEvents().empty()) << "a key is no finger";
+  s.BeforeFrame(3, input, 1280, 720);
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyUp(Input::Key::Back));
+  EXPECT_FALSE(input.GetKey(Input::Key::Enter));
+  s.BeforeFrame(4, input, 1280, 720);
+  input.BeginFrame();
+  for (Input::Key k : {Input::Key::Escape, Input::Key::Left, Input::Key::Right, Input::Key::Up})
+    EXPECT_TRUE(input.GetKeyDown(k)) << static_cast<int>(k);
+  EXPECT_TRUE(input.backPressed()) << "escape is the desktop's back key";
+
+  EXPECT_FALSE(s.Parse("1 press home", "s", error));
+  EXPECT_NE(error.find("\"home\""), std::string::npos) << error;
+  EXPECT_NE(error.find("back"), std::string::npos) << "the message names the keys: " << error;
+}
+
+}  // namespace

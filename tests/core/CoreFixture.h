@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 
 #include "support/Files.h"
+#include "support/Saves.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -32,6 +32,7 @@ class GameScenesTest : public CoreTest {
   void Start(const std::string& assetsDir = DB_ASSETS_DIR) {
     Open(1280, 720, assetsDir);
     RegisterScenes(engine());
+    testsupport::WriteAcceptedSave(root_);
   }
   static std::vector<std::string> RootNames() {
     std::vector<std::string> names;

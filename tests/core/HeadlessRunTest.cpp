@@ -58,7 +58,7 @@ TEST_F(HeadlessRunTest, AValidSaveGivesItsBestScoreAndOneRunFromTheMenu) {
 }
 
 TEST_F(HeadlessRunTest, AContinuedRunStartsOnTheContinueStage) {
-  coretest::fs::create_directories(root_);
+  testsupport::WriteAcceptedSave(root_);
   const nlohmann::json report = Run({"ecranUILancement=Continue"});
   ASSERT_EQ(report.at("runs").size(), 1u);
   const nlohmann::json& run = report["runs"][0];
@@ -75,6 +75,7 @@ TEST_F(HeadlessRunTest, ASaveWithExtraAndMissingKeysLoadsWhatItCan) {
 TEST_F(HeadlessRunTest, EachLoadOfTheGameSceneIsOneRunOfTheReport) {
   Open(1280, 720, DB_ASSETS_DIR);
   RegisterScenes(engine());
+  testsupport::WriteAcceptedSave(root_);
   RunReport report(0);
   engine().LoadSceneNow("LaunchScene");
   report.ObserveGame(0);
@@ -111,6 +112,7 @@ TEST_F(HeadlessRunTest, TheReportListsEveryStagePlayedInOrderAndHowTheRunEnded) 
   engine().random.Seed(1);
   RunReport report(0);
   AutoPlayer joueur;
+  testsupport::WriteAcceptedSave(root_);
   engine().LoadSceneNow("LaunchScene");
   report.ObserveGame(0);
   auto frames = [&](int n) {

@@ -154,6 +154,7 @@ TEST_F(SolSpritesScriptTest, AMissingPlatformImageStopsTheSceneNamingIt) {
   gamescenes::WriteAtlas(assets, names);
   Open(1280, 720, assets.string());
   RegisterScenes(engine());
+  testsupport::WriteAcceptedSave(root_);
   engine().LoadSceneNow("LaunchScene");
   try {
     Frames(2);

@@ -33,6 +33,7 @@ class PanelsTest : public coretest::CoreTest {
              const std::function<void(Variables&)>& before = {}) {
     Open(width, height, DB_ASSETS_DIR);
     RegisterScenes(engine());
+    testsupport::WriteAcceptedSave(root_);
     engine().LoadSceneNow(kFirstScene);
     Variables::instance->ecranUILancement = mode;
     if (before) before(*Variables::instance);

@@ -28,11 +28,12 @@ class AdsTest : public CoreTest {
  protected:
   /// The launch scene as the game opens it, with the shipped settings and these --set overrides.
   void Launch(std::initializer_list<std::string_view> sets = {}) {
-    Engine& e = Open();
+    Engine& e = Open(1280, 720, DB_ASSETS_DIR);
     ASSERT_TRUE(e.settings.LoadFile(DB_SOURCE_DIR "/assets/settings.json"));
     for (std::string_view s : sets) ASSERT_TRUE(e.settings.Override(s));
     e.RegisterScene("LaunchScene", BuildLaunchScene);
     e.RegisterScene("GameScene", [] {});  // the adverts need nothing of the game scene
+    testsupport::WriteAcceptedSave(root_);
     e.LoadSceneNow("LaunchScene");
     ASSERT_NE(AdsScript::instance, nullptr);
   }

@@ -3,6 +3,7 @@
 #include "platform/GameServices.h"
 #include "platform/Settings.h"
 #include "scenes/LaunchScene.h"
+#include "support/Saves.h"
 #include "services/GameCenterScript.h"
 
 #include <nlohmann/json.hpp>
@@ -25,13 +26,15 @@ class GameCenterTest : public CoreTest {
  protected:
   /// The launch scene as the game opens it, with the shipped settings and these overrides.
   void Launch(std::initializer_list<std::string_view> sets = {}) {
-    Engine& e = Open();
+    Engine& e = Open(1280, 720, DB_ASSETS_DIR);
     ASSERT_TRUE(e.settings.LoadFile(DB_SOURCE_DIR "/assets/settings.json"));
     ASSERT_TRUE(e.settings.Override("servicesResultSeconds=0.1"));
     ASSERT_TRUE(e.settings.Override("servicesPlayerName=Ada"));
     for (std::string_view s : sets) ASSERT_TRUE(e.settings.Override(s));
     e.RegisterScene("LaunchScene", BuildLaunchScene);
     e.RegisterScene("GameScene", [] {});
+    // A first launch finds the policy accepted; a later one keeps what the first saved.
+    if (!coretest::fs::exists(SaveFile())) testsupport::WriteAcceptedSave(root_);
     e.LoadSceneNow("LaunchScene");
     ASSERT_NE(GameCenterScript::instance, nullptr);
     Frames(1);  // the launch scene hands over to the game scene

@@ -6,6 +6,7 @@
 #include "app/ScriptedInput.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
+#include "support/Saves.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,11 @@ class GameRun {
   static CommandLine Prepared(CommandLine cl, const TempFolder& folder) {
     cl.headless = true;
     cl.seedGiven = true;
-    if (cl.dataDir.empty()) cl.dataDir = folder / "data";
+    // A folder of its own holds a player who has answered the launch scene's questions before.
+    if (cl.dataDir.empty()) {
+      cl.dataDir = folder / "data";
+      WriteAcceptedSave(cl.dataDir);
+    }
     return cl;
   }
 

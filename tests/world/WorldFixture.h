@@ -27,6 +27,7 @@ class WorldTest : public coretest::CoreTest {
     RegisterScenes(engine());
     engine().random.Seed(7);
     for (const std::string& s : settings) engine().settings.Override(s);
+    testsupport::WriteAcceptedSave(root_);
     engine().LoadSceneNow("LaunchScene");
     // The launch scene hands over at the end of its frame; the game scene starts in the next.
     Frames(2);
