@@ -10,6 +10,7 @@
 #include "core/Variables.h"
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
@@ -316,6 +317,7 @@ void PersoScript::Ecrase() {
 }
 
 void PersoScript::LanceGameOverTropBas() {
+  SecoueManette();
   for (int i = 0; i < combienScreens; ++i)
     if (i != quelScreen) Desactive(i);
   if (Controller()) Controller()->SetGameOver();
@@ -331,7 +333,12 @@ void PersoScript::BloquePersoEnGameOver() {
   SetVelocity({0.0f, 0.0f});
 }
 
+void PersoScript::SecoueManette() {
+  if (Engine::Exists()) Engine::Get().input.Rumble(0.7f, 300);
+}
+
 void PersoScript::LanceGameOverToucheEnnemi() {
+  SecoueManette();
   for (int i = 0; i < combienScreens; ++i) {
     Desactive(i);
     if (weaponScript) weaponScript->Desactive(i);

@@ -12,6 +12,7 @@ class Behaviour;
 class Camera;
 class Canvas;
 class Clock;
+class DesktopSettings;
 class GameObject;
 class Input;
 class Layers;
@@ -28,6 +29,7 @@ class Storage;
 class Time;
 class VirtualClock;
 struct Template;
+struct _SDL_GameController;
 struct Vec2;
 
 /// How to open the engine.
@@ -37,6 +39,8 @@ struct EngineConfig {
   bool audioDevice = false;  ///< open the mixer (ignored headless)
   int width = 1280;
   int height = 720;
+  /// The size was asked for: a remembered window size does not replace it.
+  bool sizeGiven = false;
   std::uint64_t seed = 1;
   std::string dataDir;    ///< empty: the platform's persistent data folder
   std::string assetsDir;  ///< cooked atlas; empty: no atlas
@@ -122,6 +126,16 @@ class Engine {
   const std::string& lastOpenedUrl() const { return lastUrl_; }
   bool splashFinished() const { return true; }
 
+  /// The window's size, maximised and fullscreen state, and the rumble switch; read at start
+  /// and written at exit in a window.
+  DesktopSettings& desktop();
+  /// The interface button a pad's d-pad has moved onto, or null; A presses it.
+  PointerHandler* focused() const { return focus_; }
+  /// The pointer id of a press made by a pad on the focused button.
+  static constexpr int kPadPointer = -2;
+  /// Pads plugged in now (window mode).
+  int padCount() const;
+
   bool headless() const { return headless_; }
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
@@ -148,6 +162,11 @@ class Engine {
   void EndBuild();
   void PollPlatformEvents();
   void DispatchPointers();
+  void PadFocus();
+  void OpenPad(int deviceIndex);
+  void ClosePad(int instanceId);
+  void RememberWindow();
+  Vec2 ToScreen(float windowX, float windowY) const;
   void RunStarts();
   void EndOfFrame();
   void DestroyNow(GameObject* root);
@@ -178,6 +197,13 @@ class Engine {
     PointerHandler* pressed = nullptr;
   };
   PointerSlot pointers_[16];
+  PointerHandler* focus_ = nullptr;
+  bool focusPressed_ = false;
+  struct PadSlot {
+    int id = -1;
+    _SDL_GameController* controller = nullptr;
+  };
+  PadSlot pads_[8];
 
   struct SceneEntry {
     std::string name;
@@ -199,6 +225,7 @@ class Engine {
   bool quit_ = false;
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
+  bool sdlPads_ = false;
   std::string lastUrl_;
   FrameCost cost_;
 };
