@@ -26,8 +26,6 @@ void GameController::OnCreate() {
   if (!ClaimInstance(instance, this)) return;
   Engine& engine = Engine::Get();
   Variables& variables = *Variables::instance;
-  // A window resized since the last load: this run lays out for its new shape.
-  variables.CalculeEcran(engine.screenWidth(), engine.screenHeight());
   engine.time.targetFrameRate = kFrameRate;
   engine.time.fixedDeltaTime = kPhysicsStep;
   engine.time.timeScale = variables.timeSpeed;

@@ -1,7 +1,14 @@
 #include "panels/PanelsFixture.h"
 
+#include "app/GameSession.h"
 #include "panels/EcranGameOverScript.h"
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
 #include "platform/PointerHandler.h"
+#include "platform/Renderer.h"
+#include "support/TempFolder.h"
+
+#include <SDL.h>
 
 #include <string>
 
@@ -179,6 +186,35 @@ TEST_F(DesktopInputTest, TheCharacterDeathShakesThePadUnlessTheDesktopSettingIsO
     Frames(1);
     EXPECT_EQ(engine().input.rumblesAsked(), before + (on ? 1 : 0));
   }
+}
+
+TEST(DesktopLayout, AGameSceneLoadedAfterAResizeLaysOutForTheWindowsNewShape) {
+  testsupport::TempFolder temp;
+  CommandLine cl;
+  cl.headless = false;  // a window of the dummy video driver
+  cl.seedGiven = true;
+  cl.screenGiven = true;
+  cl.dataDir = temp / "data";
+  GameSession session(cl, DB_ASSETS_DIR);
+  Engine& engine = session.engine();
+  engine.SetClock(std::make_unique<VirtualClock>(), true);
+  ASSERT_TRUE(session.LoadFirstScene());
+  for (int i = 0; i < 5 && engine.sceneName() != "GameScene"; ++i) session.Step();
+  ASSERT_EQ(engine.sceneName(), "GameScene");
+  const float wideHeight = Variables::instance->hauteurEcran;
+  EXPECT_GT(Variables::instance->largeurEcran, wideHeight * 1.7f);
+
+  SDL_SetWindowSize(engine.renderer.window(), 700, 700);
+  SDL_PumpEvents();
+  session.Step();
+  EXPECT_EQ(engine.screenWidth(), 1280) << "until the next load the old layout is scaled";
+  engine.LoadSceneNow("GameScene");
+  EXPECT_EQ(engine.screenWidth(), 700);
+  EXPECT_EQ(engine.screenHeight(), 700);
+  const Variables& v = *Variables::instance;
+  EXPECT_FLOAT_EQ(v.hauteurEcran, v.largeurEcran) << "a square window, a square view";
+  // Every builder read the new metrics: the interface canvas spans the new view's height.
+  EXPECT_FLOAT_EQ(engine.Find("Interface")->GetComponent<Canvas>()->viewHeight, v.hauteurEcran);
 }
 
 }  // namespace
