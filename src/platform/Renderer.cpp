@@ -314,7 +314,7 @@ void Renderer::DrawFocus(const Canvas& canvas, const PointerHandler& focus) {
   const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
   const Vec2 size = focus.HitSize();
   const float w = size.x * ppu, h = size.y * ppu;
-  const float thick = std::max(2.0f, static_cast<float>(height_) / 240.0f);
+  const float thick = std::max(2.0f, static_cast<float>(height_) / 150.0f);
   SDL_SetRenderDrawColor(renderer_, 255, 214, 64, 255);
   // A frame just outside the button, clamped so a full-screen area still shows one.
   const float l = std::max(0.0f, centre.x - w * 0.5f - thick),

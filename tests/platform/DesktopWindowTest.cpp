@@ -91,6 +91,15 @@ class DesktopWindowTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&ev), 1);
     engine_->Frame();
   }
+  void Key(SDL_Keycode key, Uint16 mod) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = key;
+    ev.key.keysym.mod = mod;
+    SDL_PushEvent(&ev);
+    ev.type = SDL_KEYUP;
+    SDL_PushEvent(&ev);
+  }
   SDL_Window* Window() { return engine_->renderer.window(); }
 
   TempFolder temp_;
@@ -129,9 +138,9 @@ TEST_F(DesktopWindowTest, FullscreenFillsTheDesktopAndPointsStillLandOnThePictur
   Open();
   SDL_DisplayMode mode{};
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
-  engine_->renderer.SetFullscreen(true);
+  Key(SDLK_F11, KMOD_NONE);
   Drain();
-  EXPECT_TRUE(engine_->renderer.fullscreen());
+  EXPECT_TRUE(engine_->renderer.fullscreen()) << "F11 goes fullscreen";
   int w = 0, h = 0;
   engine_->renderer.WindowSize(w, h);
   ASSERT_EQ(w, mode.w);
@@ -144,9 +153,10 @@ TEST_F(DesktopWindowTest, FullscreenFillsTheDesktopAndPointsStillLandOnThePictur
   EXPECT_NEAR(downs_[0].x, 320.0f, 2.0f);
   EXPECT_NEAR(downs_[0].y, 360.0f, 2.0f);
 
-  engine_->renderer.SetFullscreen(false);
+  Key(SDLK_RETURN, KMOD_LALT);
   Drain();
-  EXPECT_FALSE(engine_->renderer.fullscreen());
+  EXPECT_FALSE(engine_->renderer.fullscreen()) << "Alt+Enter comes back";
+  EXPECT_FALSE(engine_->input.GetKey(Input::Key::Enter)) << "and is not the game's Enter";
   engine_->renderer.WindowSize(w, h);
   EXPECT_EQ(w, 1280) << "back to the window's own size";
 }
