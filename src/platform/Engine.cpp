@@ -158,14 +158,6 @@ Engine::~Engine() {
   current_ = nullptr;
 }
 
-DesktopSettings& Engine::desktop() { return services_->desktop; }
-
-int Engine::padCount() const {
-  int n = 0;
-  for (const PadSlot& p : pads_) n += p.controller ? 1 : 0;
-  return n;
-}
-
 void Engine::RememberWindow() {
   // The size to come back to: a maximised or fullscreen window has the desktop's, not its own.
   if (renderer.fullscreen() || renderer.maximised()) return;

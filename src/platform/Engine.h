@@ -12,7 +12,6 @@ class Behaviour;
 class Camera;
 class Canvas;
 class Clock;
-class DesktopSettings;
 class GameObject;
 class Input;
 class Layers;
@@ -126,15 +125,10 @@ class Engine {
   const std::string& lastOpenedUrl() const { return lastUrl_; }
   bool splashFinished() const { return true; }
 
-  /// The window's size, maximised and fullscreen state, and the rumble switch; read at start
-  /// and written at exit in a window.
-  DesktopSettings& desktop();
   /// The interface button a pad's d-pad has moved onto, or null; A presses it.
   PointerHandler* focused() const { return focus_; }
   /// The pointer id of a press made by a pad on the focused button.
   static constexpr int kPadPointer = -2;
-  /// Pads plugged in now (window mode).
-  int padCount() const;
 
   bool headless() const { return headless_; }
   int screenWidth() const { return width_; }
