@@ -81,6 +81,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         error = "--screen wants WIDTHxHEIGHT in pixels, not " + std::string(v);
         return false;
       }
+      out.screenGiven = true;
     } else if (flag == "--data-dir") {
       if (!value(v)) return false;
       out.dataDir = std::string(v);

@@ -15,6 +15,7 @@ struct CommandLine {
   std::uint64_t seed = 1;
   int width = 1280;
   int height = 720;
+  bool screenGiven = false;  ///< --screen: a window opens at this size, not at the one remembered
   std::string dataDir;
   std::string scene;
   std::vector<std::pair<int, std::string>> screenshots;  ///< frame, path

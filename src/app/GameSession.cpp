@@ -37,6 +37,7 @@ EngineConfig GameSession::Config(const CommandLine& cl, std::uint64_t seed, cons
   config.audioDevice = !cl.headless;
   config.width = cl.width;
   config.height = cl.height;
+  config.sizeGiven = cl.screenGiven;
   config.seed = seed;
   config.dataDir = cl.dataDir;
   config.assetsDir = assetsDir;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "app/GameSession.h"
@@ -22,7 +23,13 @@ std::string FindAssetsDir() {
     base = p;
     SDL_free(p);
   }
-  return base + "assets";
+  // Beside the program in the build tree; installed, in the prefix's share folder, found from
+  // the program's own place so that a moved prefix still runs.
+  const std::string built = base + "assets";
+  if (std::filesystem::exists(built + "/atlas.json")) return built;
+  const std::string installed = base + "../share/dashbrawlers";
+  if (std::filesystem::exists(installed + "/atlas.json")) return installed;
+  return built;
 }
 
 int RunGame(const CommandLine& cl) {

@@ -52,6 +52,34 @@ bool Number(std::string_view s, T& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+bool PadButtonNamed(std::string_view name, int& out) {
+  static constexpr std::array<std::pair<std::string_view, Input::PadButton>, 13> kNames{{
+      {"a", Input::PadButton::A},
+      {"b", Input::PadButton::B},
+      {"x", Input::PadButton::X},
+      {"y", Input::PadButton::Y},
+      {"back", Input::PadButton::Back},
+      {"start", Input::PadButton::Start},
+      {"leftshoulder", Input::PadButton::LeftShoulder},
+      {"rightshoulder", Input::PadButton::RightShoulder},
+      {"righttrigger", Input::PadButton::RightTrigger},
+      {"dpup", Input::PadButton::DpadUp},
+      {"dpdown", Input::PadButton::DpadDown},
+      {"dpleft", Input::PadButton::DpadLeft},
+      {"dpright", Input::PadButton::DpadRight},
+  }};
+  for (const auto& [n, b] : kNames)
+    if (n == name) {
+      out = static_cast<int>(b);
+      return true;
+    }
+  return false;
+}
+
+bool Point(std::string_view xs, std::string_view ys, float& x, float& y) {
+  return Number(xs, x) && Number(ys, y) && std::isfinite(x) && std::isfinite(y) && x >= 0.0f && y >= 0.0f;
+}
+
 }  // namespace
 
 bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::string& error) {
@@ -65,6 +93,12 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
     float y = 0.0f;
   };
   std::array<Held, kMaxPointFingers> points{};
+  // The desktop's lines: the mouse, the pad, and which held finger a move slides.
+  Held mouse;
+  std::uint32_t padHeld = 0;
+  std::vector<int> pressOrder;
+  auto lift = [&](int finger) { std::erase(pressOrder, finger); };
+  float jumpX = -1.0f, jumpY = -1.0f, fireX = -1.0f, fireY = -1.0f;
   int lastFrame = 0;
   int lineNumber = 0;
   auto fail = [&](const std::string& why) {
@@ -88,14 +122,83 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
 
     std::array<std::string_view, 5> w{};
     const int n = Words(line, w);
-    if (n != 3 && n != 4)
-      return fail("want \"frame press|release jump|fire|KEY\" or \"frame press|release X Y\", not \"" +
-                  std::string(line) + "\"");
     Event e;
     if (!Number(w[0], e.frame) || e.frame < 1)
       return fail("the frame must be a whole number from 1, not \"" + std::string(w[0]) + "\"");
     if (e.frame < lastFrame)
       return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame));
+    if (n <= 5 && (w[1] == "move" || w[1] == "unplug" || w[2] == "mouse" || w[2] == "pad")) {
+      if (w[1] == "move") {
+        if (n != 4 || !Point(w[2], w[3], e.x, e.y))
+          return fail("want \"frame move X Y\" with X Y pixel coordinates from 0, not \"" +
+                      std::string(line) + "\"");
+        if (pressOrder.empty()) return fail("no finger or mouse is held to move");
+        e.move = true;
+        e.finger = pressOrder.back();
+        if (e.finger == Input::kMouse) {
+          e.target = Target::Mouse;
+          mouse.x = e.x;
+          mouse.y = e.y;
+        } else if (e.finger == kFingerJump) {
+          e.target = Target::Jump;
+          jumpX = e.x;
+          jumpY = e.y;
+        } else if (e.finger == kFingerFire) {
+          e.target = Target::Fire;
+          fireX = e.x;
+          fireY = e.y;
+        } else {
+          Held& h = points[static_cast<std::size_t>(e.finger - kFirstPointFinger)];
+          h.x = e.x;
+          h.y = e.y;
+        }
+      } else if (w[1] == "unplug") {
+        if (n != 3 || w[2] != "pad")
+          return fail("want \"frame unplug pad\", not \"" + std::string(line) + "\"");
+        e.target = Target::Unplug;
+        padHeld = 0;
+      } else if (w[1] != "press" && w[1] != "release") {
+        return fail("want press or release, not \"" + std::string(w[1]) + "\"");
+      } else if (w[2] == "mouse") {
+        e.press = w[1] == "press";
+        e.target = Target::Mouse;
+        e.finger = Input::kMouse;
+        if (e.press ? n != 5 || !Point(w[3], w[4], e.x, e.y) : n != 3)
+          return fail("want \"frame press mouse X Y\" or \"frame release mouse\", not \"" +
+                      std::string(line) + "\"");
+        if (e.press == mouse.down)
+          return fail(e.press ? "the mouse is already held" : "the mouse is not held");
+        mouse.down = e.press;
+        if (e.press) {
+          mouse.x = e.x;
+          mouse.y = e.y;
+          pressOrder.push_back(Input::kMouse);
+        } else {
+          e.x = mouse.x;
+          e.y = mouse.y;
+          lift(Input::kMouse);
+        }
+      } else {
+        e.press = w[1] == "press";
+        e.target = Target::Pad;
+        if (n != 4 || !PadButtonNamed(w[3], e.padButton))
+          return fail(
+              "want \"frame press|release pad BUTTON\" with a button of a|b|x|y|back|start|leftshoulder|"
+              "rightshoulder|righttrigger|dpup|dpdown|dpleft|dpright, not \"" +
+              std::string(line) + "\"");
+        const std::uint32_t bit = 1u << static_cast<unsigned>(e.padButton);
+        if (e.press == ((padHeld & bit) != 0))
+          return fail("pad " + std::string(w[3]) + (e.press ? " is already held" : " is not held"));
+        padHeld ^= bit;
+      }
+      lastFrame = e.frame;
+      events_.push_back(e);
+      if (end == text.size()) break;
+      continue;
+    }
+    if (n != 3 && n != 4)
+      return fail("want \"frame press|release jump|fire|KEY\" or \"frame press|release X Y\", not \"" +
+                  std::string(line) + "\"");
     if (w[1] == "press")
       e.press = true;
     else if (w[1] == "release")
@@ -122,9 +225,23 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
         e.target = Target::Key;
         e.key = k->key;
       }
-      if (held && e.press == *held)
-        return fail(std::string(w[2]) + (e.press ? " is already held" : " is not held"));
-      if (held) *held = e.press;
+      if (held) {
+        if (e.press == *held)
+          return fail(std::string(w[2]) + (e.press ? " is already held" : " is not held"));
+        *held = e.press;
+        // A finger that slid away lifts where it went.
+        float& hx = e.target == Target::Jump ? jumpX : fireX;
+        float& hy = e.target == Target::Jump ? jumpY : fireY;
+        if (e.press) {
+          hx = hy = -1.0f;
+          e.x = e.y = -1.0f;
+          pressOrder.push_back(e.finger);
+        } else {
+          e.x = hx;
+          e.y = hy;
+          lift(e.finger);
+        }
+      }
     } else {
       e.target = Target::Point;
       if (!Number(w[2], e.x) || !Number(w[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
@@ -145,6 +262,10 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
       slot->x = e.x;
       slot->y = e.y;
       e.finger = kFirstPointFinger + static_cast<int>(slot - points.data());
+      if (e.press)
+        pressOrder.push_back(e.finger);
+      else
+        lift(e.finger);
     }
     lastFrame = e.frame;
     events_.push_back(e);
@@ -178,14 +299,29 @@ void ScriptedInput::BeforeFrame(int frame, Input& input, int screenWidth, int sc
     }
     float x = e.x;
     float py = e.y;
-    if (e.target == Target::Jump) {
-      x = static_cast<float>(screenWidth) * 0.25f;
-      py = y;
-    } else if (e.target == Target::Fire) {
-      x = static_cast<float>(screenWidth) * 0.75f;
+    // A jump or fire finger that has not slid stands on the centre of its half.
+    if ((e.target == Target::Jump || e.target == Target::Fire) && !e.move && e.x < 0.0f) {
+      x = static_cast<float>(screenWidth) * (e.target == Target::Jump ? 0.25f : 0.75f);
       py = y;
     }
-    if (e.press)
+    if (e.target == Target::Pad) {
+      const auto b = static_cast<Input::PadButton>(e.padButton);
+      if (e.press)
+        input.PadButtonDown(kScriptPad, b);
+      else
+        input.PadButtonUp(kScriptPad, b);
+    } else if (e.target == Target::Unplug) {
+      input.PadRemoved(kScriptPad);
+    } else if (e.target == Target::Mouse) {
+      if (e.move)
+        input.MouseMove(x, py);
+      else if (e.press)
+        input.MouseDown(x, py);
+      else
+        input.MouseUp(x, py);
+    } else if (e.move) {
+      input.PointerMove(e.finger, x, py);
+    } else if (e.press)
       input.PointerDown(e.finger, x, py);
     else
       input.PointerUp(e.finger, x, py);

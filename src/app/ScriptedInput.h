@@ -10,13 +10,19 @@
 /// or "frame press|release X Y" with X Y a screen point in pixels; '#' starts a comment. Jump
 /// and fire are fingers on the centres of the left and right halves of the screen; every point
 /// press is a finger of its own, lifted by a release at the same point.
+/// A desktop adds "frame press mouse X Y" and "frame release mouse" (the mouse's button),
+/// "frame move X Y" (slides the finger or mouse pressed last and still held), "frame
+/// press|release pad BUTTON" (a|b|x|y|back|start|leftshoulder|rightshoulder|righttrigger|
+/// dpup|dpdown|dpleft|dpright) and "frame unplug pad".
 class ScriptedInput {
  public:
-  enum class Target : unsigned char { Jump, Fire, Point, Key };
+  enum class Target : unsigned char { Jump, Fire, Point, Key, Mouse, Pad, Unplug };
   struct Event {
     int frame = 0;
     bool press = true;
+    bool move = false;  ///< slides the held finger or mouse to x, y
     Target target = Target::Point;
+    int padButton = 0;  ///< an Input::PadButton
     float x = 0.0f;
     float y = 0.0f;
     int finger = 0;
@@ -27,6 +33,8 @@ class ScriptedInput {
   static constexpr int kFirstPointFinger = 3;
   /// Point fingers held at once; the engine tracks sixteen pointers in all.
   static constexpr int kMaxPointFingers = 8;
+  /// The pad that scripted pad lines press.
+  static constexpr int kScriptPad = 0;
 
   /// Parses a whole script; on a fault returns false with "name:line: reason" in error.
   bool Parse(std::string_view text, std::string_view name, std::string& error);

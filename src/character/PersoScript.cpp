@@ -14,6 +14,7 @@
 #include "platform/Body2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
@@ -326,6 +327,7 @@ void PersoScript::Ecrase() {
 }
 
 void PersoScript::LanceGameOverTropBas() {
+  SecoueManette();
   for (int i = 0; i < combienScreens; ++i)
     if (i != quelScreen) Desactive(i);
   if (Controller()) Controller()->SetGameOver();
@@ -343,7 +345,12 @@ void PersoScript::BloquePersoEnGameOver() {
   SetVelocity({0.0f, 0.0f});
 }
 
+void PersoScript::SecoueManette() {
+  if (Engine::Exists()) Engine::Get().input.Rumble(0.7f, 300);
+}
+
 void PersoScript::LanceGameOverToucheEnnemi() {
+  SecoueManette();
   for (int i = 0; i < combienScreens; ++i) {
     Desactive(i);
     if (weaponScript) weaponScript->Desactive(i);

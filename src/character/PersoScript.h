@@ -66,6 +66,8 @@ class PersoScript final : public Behaviour {
   void ChargeStage(int quelScree, int quelSta);
   void Ecrase();
   void LanceGameOverToucheEnnemi();
+  /// A short shake of the pads at the character's death.
+  void SecoueManette();
   void RemoveOneContactSol();
   void LancePouf();
 

@@ -7,6 +7,7 @@
 #include "panels/PanelFrame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/PointerHandler.h"
 #include "weapons/WeaponScript.h"
 
@@ -27,6 +28,8 @@ void ButtonsScript::OnCreate() {
     transform().SetPosition(Vec3{f.O.x + v.largeurEcranMax * f.s * 0.25f - 4.0f, y, 0.0f});
   if (auto* handler = gameObject()->GetComponent<PointerHandler>()) {
     handler->size = {1.0f, 1.0f};
+    // A pad's own buttons jump and fire; its d-pad has nothing to move onto here.
+    handler->focusable = false;
     handler->onDown = [this](const PointerEvent& e) { OnDown(e); };
     handler->onUp = [this](const PointerEvent& e) { OnUp(e); };
     handler->onEnter = [this](const PointerEvent& e) { OnEnter(e); };
@@ -62,8 +65,14 @@ void ButtonsScript::OnFrame() {
   if (buttonType == "Jump") {
     key(Input::Key::Left, kToucheGauche);
     key(Input::Key::Up, kToucheHaut);
+    key(Input::Key::PadA, kPadA);
+    key(Input::Key::PadLeftShoulder, kPadEpauleGauche);
   } else if (buttonType == "Fire") {
     key(Input::Key::Right, kToucheDroite);
+    key(Input::Key::PadB, kPadB);
+    key(Input::Key::PadX, kPadX);
+    key(Input::Key::PadRightShoulder, kPadEpauleDroite);
+    key(Input::Key::PadRightTrigger, kPadGachette);
   }
 }
 

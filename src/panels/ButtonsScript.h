@@ -41,6 +41,12 @@ class ButtonsScript final : public Behaviour {
   static constexpr int kToucheGauche = -1000;
   static constexpr int kToucheHaut = -1001;
   static constexpr int kToucheDroite = -1002;
+  static constexpr int kPadA = -1003;
+  static constexpr int kPadEpauleGauche = -1004;
+  static constexpr int kPadB = -1005;
+  static constexpr int kPadX = -1006;
+  static constexpr int kPadEpauleDroite = -1007;
+  static constexpr int kPadGachette = -1008;
 
  private:
   void OnDown(const PointerEvent& e);

@@ -88,8 +88,8 @@ Routine EcranJeuScript::WaitAndLaunchNext(float waitTime) {
 void EcranJeuScript::OnFrame() {
   const Engine& engine = Engine::Get();
   const Time& time = engine.time;
-  // The back key that just closed the pause must not open it again.
-  if (engine.input.backPressed() && resumedFrame_ != time.frameCount && buttonPause &&
+  // The back key (or Start) that just closed the pause must not open it again.
+  if (engine.input.pausePressed() && resumedFrame_ != time.frameCount && buttonPause &&
       buttonPause->activeSelf())
     ClickButtonPause();
 

@@ -22,8 +22,8 @@ void EcranPauseScript::OnCreate() {
 void EcranPauseScript::OnEnable() { shownFrame_ = Engine::Get().time.frameCount; }
 
 void EcranPauseScript::OnFrame() {
-  // The back key that opened the pause in this frame must not close it again.
-  if (Engine::Get().input.backPressed() && shownFrame_ != Engine::Get().time.frameCount) ClickPlay();
+  // The back key (or Start) that opened the pause in this frame must not close it again.
+  if (Engine::Get().input.pausePressed() && shownFrame_ != Engine::Get().time.frameCount) ClickPlay();
 }
 
 void EcranPauseScript::ClickPlay() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
+#include "platform/DesktopSettings.h"
 #include "platform/GameObject.h"
 #include "platform/GameServices.h"
 #include "platform/Input.h"
@@ -65,6 +67,7 @@ struct Engine::Services {
   GameServices gameServices;
   Renderer renderer;
   SpriteAtlas atlas;
+  DesktopSettings desktop;
 };
 
 Engine::Engine(const EngineConfig& config)
@@ -102,15 +105,30 @@ Engine::Engine(const EngineConfig& config)
   sprites_.reserve(4096);
 
   try {
+    DesktopSettings& desktop = services_->desktop;
+    int width = config.width, height = config.height;
     if (!headless_) {
       if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("video: ") + SDL_GetError());
       sdlVideo_ = true;
+      // A machine without pads plays on without them.
+      sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+      desktop.Load(storage);
+      input.rumbleEnabled = desktop.rumble;
+      if (!config.sizeGiven && desktop.windowWidth > 0) {
+        width = desktop.windowWidth;
+        height = desktop.windowHeight;
+      }
     }
     if (config.render || !headless_) {
       std::string error;
-      if (!renderer.Open(headless_, config.width, config.height, config.title, error))
+      if (!renderer.Open(headless_, width, height, config.title, error))
         throw std::runtime_error("renderer: " + error);
+      if (!headless_) {
+        if (desktop.maximised) renderer.Maximise();
+        if (desktop.fullscreen) renderer.SetFullscreen(true);
+        RememberWindow();
+      }
       width_ = renderer.width();
       height_ = renderer.height();
     }
@@ -130,8 +148,59 @@ Engine::~Engine() {
   routines.Clear();
   for (GameObject* root : Roots()) DestroyNow(root);
   objects_.clear();
+  if (sdlVideo_ && renderer.isOpen()) {
+    DesktopSettings& desktop = services_->desktop;
+    desktop.fullscreen = renderer.fullscreen();
+    desktop.maximised = renderer.maximised();
+    desktop.rumble = input.rumbleEnabled;
+    std::string error;
+    if (!desktop.Save(storage, error)) std::fprintf(stderr, "desktop settings: %s\n", error.c_str());
+  }
+  for (PadSlot& p : pads_)
+    if (p.controller) SDL_GameControllerClose(p.controller);
+  if (sdlPads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   current_ = nullptr;
+}
+
+void Engine::RememberWindow() {
+  // The size to come back to: a maximised or fullscreen window has the desktop's, not its own.
+  if (renderer.fullscreen() || renderer.maximised()) return;
+  int w = 0, h = 0;
+  renderer.WindowSize(w, h);
+  if (w <= 0 || h <= 0) return;
+  services_->desktop.windowWidth = w;
+  services_->desktop.windowHeight = h;
+}
+
+void Engine::OpenPad(int deviceIndex) {
+  if (!sdlPads_ || !SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) return;
+  const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  for (PadSlot& p : pads_)
+    if (p.controller && p.id == id) {
+      SDL_GameControllerClose(c);
+      return;
+    }
+  for (PadSlot& p : pads_)
+    if (!p.controller) {
+      p = {id, c};
+      return;
+    }
+  SDL_GameControllerClose(c);
+}
+
+void Engine::ClosePad(int instanceId) {
+  for (PadSlot& p : pads_)
+    if (p.controller && p.id == instanceId) {
+      SDL_GameControllerClose(p.controller);
+      p = PadSlot{};
+    }
+}
+
+Vec2 Engine::ToScreen(float windowX, float windowY) const {
+  return renderer.fit().ToPicture({windowX, windowY});
 }
 
 bool Engine::quitRequested() const { return quit_ || input.quitRequested(); }
@@ -172,6 +241,14 @@ void Engine::LoadSceneNow(std::string_view name) {
   if (it == scenes_.end()) throw std::runtime_error("unknown scene " + std::string(name));
   const std::function<void()> build = it->build;
   Unload();
+  if (sdlVideo_) {
+    // The new scene lays out for the window as it is now; until then the picture was scaled.
+    SDL_PumpEvents();
+    if (renderer.AdoptWindowSize()) {
+      width_ = renderer.width();
+      height_ = renderer.height();
+    }
+  }
   sceneName_ = std::string(name);
   time.sceneTime = time.unscaledSceneTime = time.fixedTime = 0.0;
   routines.sceneTime = routines.unscaledTime = 0.0;
@@ -305,6 +382,10 @@ void Engine::RegisterCanvas(Canvas* c) {
 void Engine::UnregisterCanvas(Canvas* c) { std::erase(canvases_, c); }
 
 void Engine::ForgetPointerTarget(PointerHandler* h) {
+  if (focus_ == h) {
+    focus_ = nullptr;
+    focusPressed_ = false;
+  }
   for (PointerSlot& p : pointers_) {
     if (p.hovered == h) p.hovered = nullptr;
     if (p.pressed == h) p.pressed = nullptr;
@@ -385,6 +466,94 @@ void Engine::DispatchPointers() {
   }
 }
 
+namespace {
+bool Under(const GameObject* g, const GameObject* root) {
+  for (; g; g = g->parent())
+    if (g == root) return true;
+  return false;
+}
+
+void Focusables(GameObject& g, std::vector<PointerHandler*>& out) {
+  if (!g.activeInHierarchy()) return;
+  if (PointerHandler* h = g.GetComponent<PointerHandler>();
+      h && h->isActiveAndEnabled() && h->focusable && (h->onDown || h->onUp))
+    out.push_back(h);
+  for (GameObject* c : g.children()) Focusables(*c, out);
+}
+
+Vec2 CentreOf(const PointerHandler& h) {
+  const Vec3 p = h.transform().position();
+  return {p.x, p.y};
+}
+}  // namespace
+
+void Engine::PadFocus() {
+  const Canvas* canvas = canvases_.empty() ? nullptr : canvases_.back();
+  if (focus_ &&
+      (!canvas || !focus_->isActiveAndEnabled() || !Under(focus_->gameObject(), canvas->gameObject()))) {
+    focus_ = nullptr;
+    focusPressed_ = false;
+  }
+  if (!canvas) return;
+  const int dx =
+      (input.GetKeyDown(Input::Key::PadRight) ? 1 : 0) - (input.GetKeyDown(Input::Key::PadLeft) ? 1 : 0);
+  const int dy =
+      (input.GetKeyDown(Input::Key::PadUp) ? 1 : 0) - (input.GetKeyDown(Input::Key::PadDown) ? 1 : 0);
+  if (dx != 0 || dy != 0) {
+    std::vector<PointerHandler*> all;
+    Focusables(*canvas->gameObject(), all);
+    if (!focus_) {
+      // The first press lands on the button nearest the middle of the screen.
+      const Vec3 o = canvas->gameObject()->transform.position();
+      float best = 0.0f;
+      for (PointerHandler* h : all) {
+        const Vec2 d = CentreOf(*h) - Vec2{o.x, o.y};
+        const float dist = d.x * d.x + d.y * d.y;
+        if (!focus_ || dist < best) {
+          focus_ = h;
+          best = dist;
+        }
+      }
+    } else {
+      // The nearest button that way, favouring those in line with the focus.
+      const Vec2 from = CentreOf(*focus_);
+      const Vec2 dir{static_cast<float>(dx), static_cast<float>(dy)};
+      PointerHandler* next = nullptr;
+      float best = 0.0f;
+      for (PointerHandler* h : all) {
+        if (h == focus_) continue;
+        const Vec2 d = CentreOf(*h) - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 0.01f) continue;
+        const float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2.0f * across;
+        if (!next || score < best) {
+          next = h;
+          best = score;
+        }
+      }
+      if (next) {
+        focus_ = next;
+        focusPressed_ = false;
+      }
+    }
+  }
+  if (!focus_) return;
+  const Vec2 c = CentreOf(*focus_);
+  const Vec2 px = canvas->CanvasToScreen(c, width_, height_);
+  PointerEvent e{PointerEvent::Kind::Down, kPadPointer, px.x, px.y, true};
+  if (input.GetKeyDown(Input::Key::PadA)) {
+    focusPressed_ = true;
+    if (focus_->onDown) focus_->onDown(e);
+  }
+  // The press may have hidden or destroyed the button, which drops the focus.
+  if (focus_ && focusPressed_ && input.GetKeyUp(Input::Key::PadA)) {
+    focusPressed_ = false;
+    e.kind = PointerEvent::Kind::Up;
+    if (focus_->onUp) focus_->onUp(e);
+  }
+}
+
 void Engine::PollPlatformEvents() {
   if (!sdlVideo_) return;
   SDL_Event ev;
@@ -394,38 +563,108 @@ void Engine::PollPlatformEvents() {
         input.RequestQuit();
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          input.PointerDown(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y),
-                            false);
-        break;
       case SDL_MOUSEBUTTONUP:
-        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          input.PointerUp(Input::kMouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y),
-                          false);
+        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+          const Vec2 p = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+          if (ev.type == SDL_MOUSEBUTTONDOWN)
+            input.MouseDown(p.x, p.y);
+          else
+            input.MouseUp(p.x, p.y);
+        }
         break;
       case SDL_MOUSEMOTION:
-        if (ev.motion.which != SDL_TOUCH_MOUSEID)
-          input.PointerMove(Input::kMouse, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y),
-                            false);
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+          const Vec2 p = ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+          input.MouseMove(p.x, p.y);
+        }
         break;
       case SDL_FINGERDOWN:
-        input.PointerDown(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF),
-                          ev.tfinger.x * static_cast<float>(width_),
-                          ev.tfinger.y * static_cast<float>(height_));
-        break;
       case SDL_FINGERMOTION:
-        input.PointerMove(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF),
-                          ev.tfinger.x * static_cast<float>(width_),
-                          ev.tfinger.y * static_cast<float>(height_));
+      case SDL_FINGERUP: {
+        // Fingers come as fractions of the window.
+        int ww = 0, wh = 0;
+        renderer.WindowSize(ww, wh);
+        const Vec2 p = ToScreen(ev.tfinger.x * static_cast<float>(ww), ev.tfinger.y * static_cast<float>(wh));
+        const int id = static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF);
+        if (ev.type == SDL_FINGERDOWN)
+          input.PointerDown(id, p.x, p.y);
+        else if (ev.type == SDL_FINGERMOTION)
+          input.PointerMove(id, p.x, p.y);
+        else
+          input.PointerUp(id, p.x, p.y);
         break;
-      case SDL_FINGERUP:
-        input.PointerUp(static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF),
-                        ev.tfinger.x * static_cast<float>(width_),
-                        ev.tfinger.y * static_cast<float>(height_));
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenPad(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        input.PadRemoved(ev.cdevice.which);
+        ClosePad(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        Input::PadButton b = Input::PadButton::Count;
+        switch (ev.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_A:
+            b = Input::PadButton::A;
+            break;
+          case SDL_CONTROLLER_BUTTON_B:
+            b = Input::PadButton::B;
+            break;
+          case SDL_CONTROLLER_BUTTON_X:
+            b = Input::PadButton::X;
+            break;
+          case SDL_CONTROLLER_BUTTON_Y:
+            b = Input::PadButton::Y;
+            break;
+          case SDL_CONTROLLER_BUTTON_BACK:
+            b = Input::PadButton::Back;
+            break;
+          case SDL_CONTROLLER_BUTTON_START:
+            b = Input::PadButton::Start;
+            break;
+          case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            b = Input::PadButton::LeftShoulder;
+            break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            b = Input::PadButton::RightShoulder;
+            break;
+          case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            b = Input::PadButton::DpadUp;
+            break;
+          case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            b = Input::PadButton::DpadDown;
+            break;
+          case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            b = Input::PadButton::DpadLeft;
+            break;
+          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            b = Input::PadButton::DpadRight;
+            break;
+          default:
+            break;
+        }
+        if (ev.type == SDL_CONTROLLERBUTTONDOWN)
+          input.PadButtonDown(ev.cbutton.which, b);
+        else
+          input.PadButtonUp(ev.cbutton.which, b);
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        // The trigger is an axis: pressed past half way, let go below a quarter.
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+          if (ev.caxis.value > 16384) input.PadButtonDown(ev.caxis.which, Input::PadButton::RightTrigger);
+          if (ev.caxis.value < 8192) input.PadButtonUp(ev.caxis.which, Input::PadButton::RightTrigger);
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (ev.key.repeat) break;
+        const bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+        if (ev.key.keysym.sym == SDLK_F11 || (alt && ev.key.keysym.sym == SDLK_RETURN)) {
+          if (ev.type == SDL_KEYDOWN) renderer.SetFullscreen(!renderer.fullscreen());
+          break;
+        }
         Input::Key k = Input::Key::Unknown;
         switch (ev.key.keysym.sym) {
           case SDLK_LEFT:
@@ -471,6 +710,7 @@ void Engine::PollPlatformEvents() {
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.SetBackground(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.SetBackground(false);
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RememberWindow();
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         input.SetBackground(true);
@@ -511,6 +751,7 @@ void Engine::Frame(bool draw) {
   // Taken before the pointers go out: the tap that closes an advert is the advert's too.
   const bool advertUp = adverts.showing();
   const bool servicesUp = gameServices.showing();
+  PadFocus();
   DispatchPointers();
   if (advertUp) adverts.TakeInput(input);
   if (servicesUp) gameServices.TakeInput(input);
@@ -538,6 +779,13 @@ void Engine::Frame(bool draw) {
   routines.Resume(time.sceneTime, time.unscaledSceneTime, time.frameCount);
   adverts.Step(time.unscaledDeltaTime);
   gameServices.Step(time.unscaledDeltaTime);
+  float strength = 0.0f;
+  int millis = 0;
+  if (input.TakeRumble(strength, millis)) {
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    for (PadSlot& p : pads_)
+      if (p.controller) SDL_GameControllerRumble(p.controller, level, level, static_cast<Uint32>(millis));
+  }
   EndOfFrame();
   const auto t1 = std::chrono::steady_clock::now();
   if (draw && renderer.isOpen()) {

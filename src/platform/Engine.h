@@ -29,6 +29,7 @@ class Storage;
 class Time;
 class VirtualClock;
 struct Template;
+struct _SDL_GameController;
 struct Vec2;
 
 /// How to open the engine.
@@ -38,6 +39,8 @@ struct EngineConfig {
   bool audioDevice = false;  ///< open the mixer (ignored headless)
   int width = 1280;
   int height = 720;
+  /// The size was asked for: a remembered window size does not replace it.
+  bool sizeGiven = false;
   std::uint64_t seed = 1;
   std::string dataDir;    ///< empty: the platform's persistent data folder
   std::string assetsDir;  ///< cooked atlas; empty: no atlas
@@ -125,6 +128,11 @@ class Engine {
   const std::string& lastOpenedUrl() const { return lastUrl_; }
   bool splashFinished() const { return true; }
 
+  /// The interface button a pad's d-pad has moved onto, or null; A presses it.
+  PointerHandler* focused() const { return focus_; }
+  /// The pointer id of a press made by a pad on the focused button.
+  static constexpr int kPadPointer = -2;
+
   bool headless() const { return headless_; }
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
@@ -151,6 +159,11 @@ class Engine {
   void EndBuild();
   void PollPlatformEvents();
   void DispatchPointers();
+  void PadFocus();
+  void OpenPad(int deviceIndex);
+  void ClosePad(int instanceId);
+  void RememberWindow();
+  Vec2 ToScreen(float windowX, float windowY) const;
   void RunStarts();
   void EndOfFrame();
   void DestroyNow(GameObject* root);
@@ -181,6 +194,13 @@ class Engine {
     PointerHandler* pressed = nullptr;
   };
   PointerSlot pointers_[16];
+  PointerHandler* focus_ = nullptr;
+  bool focusPressed_ = false;
+  struct PadSlot {
+    int id = -1;
+    _SDL_GameController* controller = nullptr;
+  };
+  PadSlot pads_[8];
 
   struct SceneEntry {
     std::string name;
@@ -202,6 +222,7 @@ class Engine {
   bool quit_ = false;
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
+  bool sdlPads_ = false;
   std::string lastUrl_;
   FrameCost cost_;
 };

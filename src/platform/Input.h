@@ -13,7 +13,9 @@ struct PointerEvent {
   int pointerId = 0;  ///< a finger's id; the mouse is kMouse
   float x = 0.0f;
   float y = 0.0f;
-  bool touch = true;  ///< a lifted finger stops hovering; a mouse keeps hovering
+  /// A finger, or the mouse with its button held: either slides pressed from one area into the
+  /// next, and stops hovering when lifted; a mouse with its button up only hovers.
+  bool touch = true;
 };
 
 /// Touch, mouse, keyboard and application notices, gathered as they arrive and handed to the
@@ -35,8 +37,39 @@ class Input {
     Back,
     P,
     R,
+    // A game pad's buttons; its Back button is the back key.
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadStart,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadRightTrigger,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
     Count
   };
+
+  enum class PadButton : std::uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    RightTrigger,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+  };
+  static constexpr int kMaxPads = 8;
 
   Input() {
     pointerQueue_.reserve(64);
@@ -49,6 +82,16 @@ class Input {
   void PointerUp(int id, float x, float y, bool touch = true);
   void KeyDown(Key k);
   void KeyUp(Key k);
+  /// The mouse as one finger: pressed, it slides from area to area as a thumb does.
+  void MouseDown(float x, float y);
+  void MouseMove(float x, float y);
+  void MouseUp(float x, float y);
+  /// A pad's buttons hold their keys; two pads holding one key release it when both let go.
+  void PadButtonDown(int pad, PadButton b);
+  void PadButtonUp(int pad, PadButton b);
+  /// A pad unplugged lets go of everything it held.
+  void PadRemoved(int pad);
+  static Key KeyOf(PadButton b);
   void SetBackground(bool background);
   void RequestQuit() { quitRequested_ = true; }
 
@@ -58,6 +101,9 @@ class Input {
   bool GetKeyUp(Key k) const { return released_[Index(k)]; }
   /// The back key (Escape on a desktop) was pressed this frame.
   bool backPressed() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
+  /// The back key, or a pad's Start, which pauses and resumes.
+  bool pausePressed() const { return backPressed() || GetKeyDown(Key::PadStart); }
+  bool mouseHeld() const { return mouseHeld_; }
   bool quitRequested() const { return quitRequested_; }
   /// The pointer events of this frame, in arrival order.
   const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
@@ -69,6 +115,13 @@ class Input {
   /// Takes this frame's presses, releases and pointer events away from whoever reads them next
   /// (what is held stays held), for a layer that owns the screen, such as an advert.
   void Consume();
+  /// Asks every pad that can to shake (the character's death); nothing when rumbleEnabled is off.
+  void Rumble(float strength, int millis);
+  /// The rumble asked since the last call, for the platform to pass on; false when none.
+  bool TakeRumble(float& strength, int& millis);
+  int rumblesAsked() const { return rumblesAsked_; }
+  bool rumbleEnabled = true;
+
   /// Background changes since the last call, in order: +1 went to background, -1 came back.
   bool TakeBackgroundChange(bool& background);
 
@@ -83,6 +136,16 @@ class Input {
     bool down;
   };
   std::array<Held, 16> downPointers_{};
+  struct Pad {
+    int id = 0;
+    std::uint32_t held = 0;  ///< one bit per PadButton
+  };
+  std::array<Pad, kMaxPads> pads_{};
+  int HoldersOf(PadButton b) const;
+  bool mouseHeld_ = false;
+  float rumbleStrength_ = 0.0f;
+  int rumbleMillis_ = 0;
+  int rumblesAsked_ = 0;
   int backgroundChanges_[8]{};
   int backgroundCount_ = 0;
   bool quitRequested_ = false;

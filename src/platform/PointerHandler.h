@@ -17,9 +17,14 @@ class PointerHandler final : public Component {
   std::function<void(const PointerEvent&)> onUp;
   std::function<void(const PointerEvent&)> onEnter;
   std::function<void(const PointerEvent&)> onExit;
+  /// A pad's d-pad may move onto it (only handlers that answer a press or a release are
+  /// reached); off for areas that the pad's own buttons stand in for.
+  bool focusable = true;
 
   /// Whether a point in canvas units lies on the handler.
   bool Hit(Vec2 canvasPoint) const;
+  /// The hit rectangle's size in canvas units, scale included.
+  Vec2 HitSize() const;
 
  protected:
   void OnDead() override;

@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
+#include "platform/PointerHandler.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
@@ -42,6 +43,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   fonts_.clear();
+  if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
@@ -69,20 +71,81 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) {
-      // The device's own pixels on a high-density display; later resizes scale the picture.
-      SDL_GetRendererOutputSize(renderer_, &width_, &height_);
-      SDL_RenderSetLogicalSize(renderer_, width_, height_);
-    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    // The device's own pixels on a high-density display; later resizes scale the picture.
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   }
   if (!renderer_) {
     error = SDL_GetError();
     return false;
   }
+  if (window_ && !MakePicture(error)) return false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   items_.reserve(4096);
   tints_.reserve(64);
   return true;
+}
+
+bool Renderer::MakePicture(std::string& error) {
+  if (picture_) SDL_DestroyTexture(picture_);
+  picture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!picture_) {
+    error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool Renderer::AdoptWindowSize() {
+  if (!window_ || !renderer_) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  if (w == width_ && h == height_) return false;
+  const int oldW = width_, oldH = height_;
+  width_ = w;
+  height_ = h;
+  std::string error;
+  if (!MakePicture(error)) {
+    // Keep drawing at the old size rather than not at all.
+    width_ = oldW;
+    height_ = oldH;
+    MakePicture(error);
+    return false;
+  }
+  return true;
+}
+
+WindowFit Renderer::fit() const {
+  if (!window_ || !renderer_) return WindowFit(width_, height_, width_, height_, width_, height_);
+  int dw = width_, dh = height_, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return WindowFit(width_, height_, dw, dh, ww, wh);
+}
+
+void Renderer::SetFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Not every video driver gives the window its own size back.
+  if (!on && !maximised() && windowedW_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+}
+
+bool Renderer::fullscreen() const {
+  return window_ &&
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Renderer::Maximise() {
+  if (window_) SDL_MaximizeWindow(window_);
+}
+
+bool Renderer::maximised() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED); }
+
+void Renderer::WindowSize(int& w, int& h) const {
+  w = h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
 }
 
 void Renderer::SetFonts(std::string regular, std::string bold) {
@@ -192,6 +255,7 @@ void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float
 
 void Renderer::Draw(Engine& engine) {
   if (!renderer_) return;
+  if (picture_) SDL_SetRenderTarget(renderer_, picture_);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -240,6 +304,26 @@ void Renderer::Draw(Engine& engine) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderSetViewport(renderer_, nullptr);
   for (Canvas* c : engine.canvases()) DrawCanvas(engine, *c);
+  if (const PointerHandler* f = engine.focused(); f && !engine.canvases().empty())
+    DrawFocus(*engine.canvases().back(), *f);
+}
+
+void Renderer::DrawFocus(const Canvas& canvas, const PointerHandler& focus) {
+  const float ppu = canvas.PixelsPerUnit(height_);
+  const Vec3 p = focus.transform().position();
+  const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
+  const Vec2 size = focus.HitSize();
+  const float w = size.x * ppu, h = size.y * ppu;
+  const float thick = std::max(2.0f, static_cast<float>(height_) / 150.0f);
+  SDL_SetRenderDrawColor(renderer_, 255, 214, 64, 255);
+  // A frame just outside the button, clamped so a full-screen area still shows one.
+  const float l = std::max(0.0f, centre.x - w * 0.5f - thick),
+              t = std::max(0.0f, centre.y - h * 0.5f - thick);
+  const float r = std::min(static_cast<float>(width_), centre.x + w * 0.5f + thick);
+  const float b = std::min(static_cast<float>(height_), centre.y + h * 0.5f + thick);
+  const SDL_FRect sides[4] = {
+      {l, t, r - l, thick}, {l, b - thick, r - l, thick}, {l, t, thick, b - t}, {r - thick, t, thick, b - t}};
+  SDL_RenderFillRectsF(renderer_, sides, 4);
 }
 
 void Renderer::DrawCanvas(Engine& engine, const Canvas& canvas) {
@@ -334,7 +418,18 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
 }
 
 void Renderer::Present() {
-  if (renderer_) SDL_RenderPresent(renderer_);
+  if (!renderer_) return;
+  if (picture_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const PixelRect r = fit().picture();
+    const SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
@@ -347,11 +442,14 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  // The picture itself, not the window: the same pixels whatever the window's size.
+  if (picture_) SDL_SetRenderTarget(renderer_, picture_);
   SDL_RenderSetViewport(renderer_, nullptr);
   const bool ok =
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
       IMG_SavePNG(shot, path.c_str()) == 0;
   if (!ok) error = SDL_GetError();
+  if (picture_) SDL_SetRenderTarget(renderer_, nullptr);
   SDL_FreeSurface(shot);
   return ok;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/MathUtil.h"
+#include "platform/WindowFit.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -15,9 +16,11 @@ class SpriteRenderer;
 class GameObject;
 class Canvas;
 class UiText;
+class PointerHandler;
 
-/// Draws the cameras' sprites and the canvas into a window or, headless, into a software
-/// surface of the same size, so that screenshots look the same everywhere.
+/// Draws the cameras' sprites and the canvas into a picture of the screen's size: headless a
+/// software surface, in a window a texture that is then shown scaled and centred in the
+/// window, whatever size the player gives it, so that screenshots look the same everywhere.
 class Renderer {
  public:
   Renderer();
@@ -30,8 +33,23 @@ class Renderer {
   bool isOpen() const { return renderer_ != nullptr; }
   bool headless() const { return surface_ != nullptr; }
   SDL_Renderer* sdl() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+  /// The picture's size: the screen the game lays out for.
   int width() const { return width_; }
   int height() const { return height_; }
+
+  /// Makes the picture the window's present pixel size (a scene load does, so that the game
+  /// lays out for the new shape); true when it changed.
+  bool AdoptWindowSize();
+  /// Where the picture lies in the window now, and how window points map onto it.
+  WindowFit fit() const;
+  /// Desktop fullscreen (the desktop's own resolution, no mode change).
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  void Maximise();
+  bool maximised() const;
+  /// The window's size in its own coordinates; zero headless.
+  void WindowSize(int& w, int& h) const;
 
   /// Fonts for texts; missing files are an asset error at first use.
   void SetFonts(std::string regular, std::string bold);
@@ -60,14 +78,19 @@ class Renderer {
   void Tint(SDL_Texture* texture, const Color& c);
   void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH);
   void DrawCanvas(Engine& engine, const Canvas& canvas);
+  void DrawFocus(const Canvas& canvas, const PointerHandler& focus);
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
+  bool MakePicture(std::string& error);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Texture* white_ = nullptr;
+  SDL_Texture* picture_ = nullptr;
+  int windowedW_ = 0;  ///< the window's size before it went fullscreen
+  int windowedH_ = 0;
   int width_ = 0;
   int height_ = 0;
   std::vector<DrawItem> items_;

@@ -227,6 +227,10 @@ void BuildGameScene() {
   ReserveRoutineFrames(128, 512);
   ReserveRoutineFrames(256, 64);
 
+  // A window resized since the last load: this run lays out for its new shape, from the first
+  // builder that reads the screen metrics on.
+  Variables::instance->CalculeEcran(engine.screenWidth(), engine.screenHeight());
+
   auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
   auto* pooler = GameObject::Create("ObjectPooler")->AddComponent<ObjectPooler>();
   const int parScreen = Variables::instance->combienSols;

@@ -76,6 +76,8 @@ EcranJeuScript* BuildEcranJeu(GameObject* canvas, PersoScript* perso, WeaponScri
   }
   script->buttonPause =
       Button("ButtonPause", panel, "ui/buttonPause", [script] { script->ClickButtonPause(); });
+  // Start pauses from a pad; the d-pad stays off the play screen, where A jumps.
+  script->buttonPause->GetComponent<PointerHandler>()->focusable = false;
   script->buttonPause->SetActive(false);
   script->score = Image("Score", panel, "ui/fondScore");
   script->textScore = Number(script->score, 0.25f);

@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"NegativePoint", "1 press -5 5", 1, "-5 5"},
                       BadScript{"TooManyWords", "1 press 5 5 5", 1, "want"},
                       BadScript{"TooFewWords", "\n\n1 press", 3, "want"},
+                      BadScript{"MoveNothingHeld", "1 press 5 5\n2 release 5 5\n3 move 9 9", 3, "no finger"},
+                      BadScript{"MoveNegative", "1 press jump\n2 move -1 5", 2, "move X Y"},
+                      BadScript{"MouseWithoutPoint", "1 press mouse", 1, "press mouse X Y"},
+                      BadScript{"MouseNotHeld", "1 release mouse", 1, "not held"},
+                      BadScript{"UnknownPadButton", "1 press pad z", 1, "a|b|x"},
+                      BadScript{"PadTwice", "1 press pad a\n2 press pad a", 2, "already held"},
                       BadScript{"TooManyFingers",
                                 "1 press 1 1\n1 press 2 2\n1 press 3 3\n1 press 4 4\n1 press 5 5\n"
                                 "1 press 6 6\n1 press 7 7\n1 press 8 8\n1 press 9 9",
@@ -124,6 +130,68 @@ TEST(ScriptedInput, FeedsEachFrameItsEventsAtTheHalvesCentresForJumpAndFire) {
   EXPECT_EQ(input.pointerEvents()[0].pointerId, ScriptedInput::kFingerJump);
   EXPECT_FLOAT_EQ(input.pointerEvents()[1].x, 7.0f);
   EXPECT_EQ(input.pointersDown(), 1) << "fire is still held";
+}
+
+TEST(ScriptedInput, SlidesTheLastHeldFingerOrMouseAndPressesPadButtons) {
+  ScriptedInput s;
+  std::string error;
+  ASSERT_TRUE(
+      s.Parse("1 press jump\n"
+              "2 move 1000 300\n"
+              "3 release jump\n"
+              "4 press mouse 100 200\n"
+              "5 press 50 60\n"
+              "6 move 70 80\n"
+              "7 release 70 80\n"
+              "8 move 900 400\n"
+              "9 release mouse\n"
+              "10 press pad a\n"
+              "10 press pad righttrigger\n"
+              "11 release pad a\n"
+              "12 unplug pad",
+              "s", error))
+      << error;
+  Input input;
+  auto frame = [&](int f) {
+    s.BeforeFrame(f, input, 1280, 720);
+    input.BeginFrame();
+    return input.pointerEvents();
+  };
+  frame(1);
+  std::vector<PointerEvent> e = frame(2);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, PointerEvent::Kind::Move);
+  EXPECT_EQ(e[0].pointerId, ScriptedInput::kFingerJump);
+  EXPECT_FLOAT_EQ(e[0].x, 1000.0f);
+  e = frame(3);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_FLOAT_EQ(e[0].x, 1000.0f) << "the slid finger lifts where it went";
+  e = frame(4);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].pointerId, Input::kMouse);
+  EXPECT_TRUE(input.mouseHeld());
+  frame(5);
+  e = frame(6);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NE(e[0].pointerId, Input::kMouse) << "the point pressed last slides";
+  frame(7);
+  e = frame(8);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].pointerId, Input::kMouse) << "then the mouse, still held";
+  EXPECT_TRUE(e[0].touch) << "a held mouse slides pressed";
+  e = frame(9);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, PointerEvent::Kind::Up);
+  EXPECT_FLOAT_EQ(e[0].x, 900.0f);
+  EXPECT_EQ(input.pointersDown(), 0);
+
+  frame(10);
+  EXPECT_TRUE(input.GetKeyDown(Input::Key::PadA));
+  EXPECT_TRUE(input.GetKey(Input::Key::PadRightTrigger));
+  frame(11);
+  EXPECT_TRUE(input.GetKeyUp(Input::Key::PadA));
+  frame(12);
+  EXPECT_TRUE(input.GetKeyUp(Input::Key::PadRightTrigger)) << "an unplugged pad lets go";
 }
 
 TEST(ScriptedInputRun, ABadOrMissingFileStopsTheGameWithTwoAndSaysWhere) {

@@ -1,0 +1,268 @@
+#include "EngineFixture.h"
+
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
+#include "platform/DesktopSettings.h"
+#include "platform/Input.h"
+#include "platform/PointerHandler.h"
+#include "platform/Storage.h"
+#include "platform/WindowFit.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace enginetest;
+using enginetest::PrintTo;
+
+struct FitCase {
+  const char* name;
+  int pictureW, pictureH, drawableW, drawableH, windowW, windowH;
+  PixelRect picture;
+  Vec2 windowPoint;
+  Vec2 picturePoint;
+};
+
+class WindowFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(WindowFitTest, ThePictureIsAsLargeAsFitsCentredAndPointsMapOntoIt) {
+  const FitCase& c = GetParam();
+  const WindowFit fit(c.pictureW, c.pictureH, c.drawableW, c.drawableH, c.windowW, c.windowH);
+  EXPECT_EQ(fit.picture(), c.picture);
+  const Vec2 p = fit.ToPicture(c.windowPoint);
+  EXPECT_NEAR(p.x, c.picturePoint.x, 1.0f);
+  EXPECT_NEAR(p.y, c.picturePoint.y, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowFitTest,
+    ::testing::Values(
+        FitCase{"Unchanged", 1280, 720, 1280, 720, 1280, 720, {0, 0, 1280, 720}, {100, 50}, {100, 50}},
+        // Narrower: bars above and below; the window's top-left corner is above the picture.
+        FitCase{"Resized900x600", 1280, 720, 900, 600, 900, 600, {0, 47, 900, 506}, {450, 300}, {640, 360}},
+        FitCase{"TopBar", 1280, 720, 900, 600, 900, 600, {0, 47, 900, 506}, {0, 0}, {0, -66.8f}},
+        FitCase{"Square", 1280, 720, 700, 700, 700, 700, {0, 153, 700, 394}, {700, 547}, {1280, 720}},
+        // Wider: bars left and right.
+        FitCase{"Fullscreen", 1280, 720, 1920, 1200, 1920, 1200, {0, 60, 1920, 1080}, {960, 600}, {640, 360}},
+        FitCase{"Tall", 900, 600, 1600, 600, 1600, 600, {350, 0, 900, 600}, {350, 0}, {0, 0}},
+        // A high-density display: twice as many pixels as window points.
+        FitCase{
+            "HighDensity", 2560, 1440, 1800, 1200, 900, 600, {0, 93, 1800, 1013}, {450, 300}, {1280, 720}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// A real window (the dummy video driver in tests) with a canvas and one full-screen handler
+/// that records where each press lands.
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void Open(int w = 1280, int h = 720, bool sizeGiven = true) {
+    EngineConfig c;
+    c.headless = false;
+    c.render = true;
+    c.width = w;
+    c.height = h;
+    c.sizeGiven = sizeGiven;
+    c.dataDir = temp_ / "data";
+    engine_ = std::make_unique<Engine>(c);
+    engine_->SetClock(std::make_unique<VirtualClock>(), true);
+    engine_->RegisterScene("S", [this] {
+      GameObject* canvas = GameObject::Create("Canvas");
+      canvas->AddComponent<Canvas>();
+      GameObject* g = GameObject::Create("All", canvas);
+      auto* h = g->AddComponent<PointerHandler>();
+      h->size = {1000.0f, 1000.0f};
+      h->onDown = [this](const PointerEvent& e) { downs_.push_back({e.x, e.y}); };
+    });
+    engine_->LoadSceneNow("S");
+  }
+  void Drain() {
+    SDL_PumpEvents();
+    engine_->Frame();
+  }
+  void Click(int x, int y) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.x = x;
+    ev.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    ev.type = SDL_MOUSEBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    engine_->Frame();
+  }
+  void Key(SDL_Keycode key, Uint16 mod) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = key;
+    ev.key.keysym.mod = mod;
+    SDL_PushEvent(&ev);
+    ev.type = SDL_KEYUP;
+    SDL_PushEvent(&ev);
+  }
+  SDL_Window* Window() { return engine_->renderer.window(); }
+
+  TempFolder temp_;
+  std::unique_ptr<Engine> engine_;
+  std::vector<Vec2> downs_;
+};
+
+TEST_F(DesktopWindowTest, AfterAResizeThePictureIsScaledAndCentredUntilTheNextSceneLoadRemeasures) {
+  Open();
+  ASSERT_NE(Window(), nullptr);
+  SDL_SetWindowSize(Window(), 900, 600);
+  Drain();
+  // Still laid out for 1280x720, shown 900 wide and centred between bars.
+  EXPECT_EQ(engine_->screenWidth(), 1280);
+  EXPECT_EQ(engine_->renderer.fit().picture(), (PixelRect{0, 47, 900, 506}));
+  Click(450, 300);
+  ASSERT_EQ(downs_.size(), 1u);
+  EXPECT_NEAR(downs_[0].x, 640.0f, 1.0f);
+  EXPECT_NEAR(downs_[0].y, 360.0f, 1.0f);
+  Click(900, 553);
+  ASSERT_EQ(downs_.size(), 2u);
+  EXPECT_NEAR(downs_[1].x, 1280.0f, 2.0f) << "the picture's bottom-right corner";
+  EXPECT_NEAR(downs_[1].y, 720.0f, 2.0f);
+
+  engine_->LoadSceneNow("S");
+  EXPECT_EQ(engine_->screenWidth(), 900);
+  EXPECT_EQ(engine_->screenHeight(), 600);
+  EXPECT_EQ(engine_->renderer.fit().picture(), (PixelRect{0, 0, 900, 600}));
+  Click(10, 20);
+  ASSERT_EQ(downs_.size(), 3u);
+  EXPECT_NEAR(downs_[2].x, 10.0f, 0.5f);
+  EXPECT_NEAR(downs_[2].y, 20.0f, 0.5f);
+}
+
+TEST_F(DesktopWindowTest, FullscreenFillsTheDesktopAndPointsStillLandOnThePicture) {
+  Open();
+  SDL_DisplayMode mode{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  Key(SDLK_F11, KMOD_NONE);
+  Drain();
+  EXPECT_TRUE(engine_->renderer.fullscreen()) << "F11 goes fullscreen";
+  int w = 0, h = 0;
+  engine_->renderer.WindowSize(w, h);
+  ASSERT_EQ(w, mode.w);
+  ASSERT_EQ(h, mode.h);
+  const WindowFit fit(1280, 720, w, h, w, h);
+  EXPECT_EQ(engine_->renderer.fit().picture(), fit.picture());
+  const PixelRect r = fit.picture();
+  Click(r.x + r.w / 4, r.y + r.h / 2);
+  ASSERT_EQ(downs_.size(), 1u);
+  EXPECT_NEAR(downs_[0].x, 320.0f, 2.0f);
+  EXPECT_NEAR(downs_[0].y, 360.0f, 2.0f);
+
+  Key(SDLK_RETURN, KMOD_LALT);
+  Drain();
+  EXPECT_FALSE(engine_->renderer.fullscreen()) << "Alt+Enter comes back";
+  EXPECT_FALSE(engine_->input.GetKey(Input::Key::Enter)) << "and is not the game's Enter";
+  engine_->renderer.WindowSize(w, h);
+  EXPECT_EQ(w, 1280) << "back to the window's own size";
+}
+
+TEST_F(DesktopWindowTest, TheWindowSizeAndFullscreenAreRememberedBesideTheSaveNotInIt) {
+  Open(1280, 720, false);
+  SDL_SetWindowSize(Window(), 1000, 640);
+  Drain();
+  engine_->renderer.SetFullscreen(true);
+  Drain();
+  engine_.reset();
+  const auto file = ReadText(temp_.path() / "data" / "data" / "desktop.json");
+  EXPECT_NE(file.find("1000"), std::string::npos) << file;
+  EXPECT_FALSE(fs::exists(temp_.path() / "data" / "data" / "com.morvel.dashbrawlers.txt"));
+
+  // Reopened without a size asked for: the remembered window, fullscreen again.
+  Open(1280, 720, false);
+  EXPECT_TRUE(engine_->renderer.fullscreen());
+  engine_->renderer.SetFullscreen(false);
+  Drain();
+  int w = 0, h = 0;
+  engine_->renderer.WindowSize(w, h);
+  EXPECT_EQ(w, 1000);
+  EXPECT_EQ(h, 640);
+  engine_.reset();
+
+  // A size asked for on the command line wins over the remembered one.
+  Open(800, 500, true);
+  engine_->renderer.WindowSize(w, h);
+  EXPECT_EQ(w, 800);
+}
+
+TEST(DesktopSettings, ABrokenOrOutOfRangeFileKeepsTheDefaults) {
+  TempFolder temp;
+  Storage storage(temp / "d");
+  for (const char* text : {"not json", "[1,2]", R"({"window": [10, 10], "fullscreen": "yes"})",
+                           R"({"window": [1e9, 700]})", R"({"window": "800x600"})"}) {
+    ASSERT_TRUE(storage.CreateFolder("data"));
+    ASSERT_TRUE(storage.WriteReplace(DesktopSettings::kPath, text));
+    DesktopSettings d;
+    d.Load(storage);
+    EXPECT_EQ(d.windowWidth, 0) << text;
+    EXPECT_FALSE(d.fullscreen) << text;
+    EXPECT_TRUE(d.rumble) << text;
+  }
+  DesktopSettings saved;
+  saved.windowWidth = 900;
+  saved.windowHeight = 700;
+  saved.maximised = true;
+  saved.rumble = false;
+  std::string error;
+  ASSERT_TRUE(saved.Save(storage, error)) << error;
+  DesktopSettings read;
+  read.Load(storage);
+  EXPECT_EQ(read.windowWidth, 900);
+  EXPECT_EQ(read.windowHeight, 700);
+  EXPECT_TRUE(read.maximised);
+  EXPECT_FALSE(read.rumble);
+}
+
+TEST_F(DesktopWindowTest, PadEventsHoldKeysAndAnUnpluggedPadLetsGoOfThem) {
+  Open();
+  auto push = [](Uint32 type, int pad, Uint8 button) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.cbutton.which = pad;
+    ev.cbutton.button = button;
+    SDL_PushEvent(&ev);
+  };
+  push(SDL_CONTROLLERBUTTONDOWN, 7, SDL_CONTROLLER_BUTTON_A);
+  push(SDL_CONTROLLERBUTTONDOWN, 7, SDL_CONTROLLER_BUTTON_BACK);
+  SDL_Event axis{};
+  axis.type = SDL_CONTROLLERAXISMOTION;
+  axis.caxis.which = 7;
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  axis.caxis.value = 30000;
+  SDL_PushEvent(&axis);
+  engine_->Frame();
+  const Input& in = engine_->input;
+  EXPECT_TRUE(in.GetKeyDown(Input::Key::PadA));
+  EXPECT_TRUE(in.backPressed()) << "the pad's Back is the back key";
+  EXPECT_TRUE(in.GetKey(Input::Key::PadRightTrigger)) << "the trigger pressed past half way";
+
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 7;
+  SDL_PushEvent(&removed);
+  engine_->Frame();
+  EXPECT_TRUE(in.GetKeyUp(Input::Key::PadA));
+  EXPECT_TRUE(in.GetKeyUp(Input::Key::PadRightTrigger));
+  EXPECT_FALSE(in.GetKey(Input::Key::Back));
+}
+
+TEST(PadInput, TwoPadsHoldingOneButtonReleaseItWhenBothLetGo) {
+  Input in;
+  in.PadButtonDown(1, Input::PadButton::B);
+  in.PadButtonDown(2, Input::PadButton::B);
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKeyDown(Input::Key::PadB));
+  in.PadRemoved(1);
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKey(Input::Key::PadB)) << "the other pad still holds it";
+  in.PadButtonUp(2, Input::PadButton::B);
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKeyUp(Input::Key::PadB));
+  EXPECT_FALSE(in.GetKey(Input::Key::PadB));
+}
+
+}  // namespace
