@@ -153,11 +153,9 @@ void ScriptedInput::BeforeFrame(int frame, Input& input, int screenWidth, int sc
     const Event& e = events_[next_++];
     float x = e.x;
     float py = e.y;
-    if (e.target == Target::Jump) {
-      x = static_cast<float>(screenWidth) * 0.25f;
-      py = y;
-    } else if (e.target == Target::Fire) {
-      x = static_cast<float>(screenWidth) * 0.75f;
+    if (e.target != Target::Point) {
+      const bool left = (e.target == Target::Jump) != sidesSwapped;
+      x = static_cast<float>(screenWidth) * (left ? 0.25f : 0.75f);
       py = y;
     }
     if (e.press)
