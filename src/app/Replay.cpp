@@ -131,8 +131,8 @@ bool ReadHeader(Reader& rd, Replay& out, std::string& error) {
 }
 
 // The header and its envelope; false with the reason when the file is no replay of this format.
-bool ReadEnvelope(Reader& rd, std::string& error) {
-  std::uint32_t version = 0, length = 0;
+bool ReadEnvelope(Reader& rd, std::uint32_t& length, std::string& error) {
+  std::uint32_t version = 0;
   if (!rd.Skip(kMagic)) {
     error = "it is not a replay file";
     return false;
@@ -235,7 +235,8 @@ std::string Replay::Serialize() const {
 bool Replay::ParseHeader(std::string_view bytes, Replay& out) {
   Reader rd(bytes);
   std::string error;
-  return ReadEnvelope(rd, error) && ReadHeader(rd, out, error);
+  std::uint32_t length = 0;
+  return ReadEnvelope(rd, length, error) && ReadHeader(rd, out, error);
 }
 
 Replay::Status Replay::Parse(std::string_view bytes, Replay& out, std::string& error) {
@@ -245,12 +246,13 @@ Replay::Status Replay::Parse(std::string_view bytes, Replay& out, std::string& e
     return Status::Refused;
   }
   Reader rd(bytes);
-  if (!ReadEnvelope(rd, error)) return Status::Refused;
+  std::uint32_t length = 0;
+  if (!ReadEnvelope(rd, length, error)) return Status::Refused;
   const std::size_t headerStart = rd.at();
   if (!ReadHeader(rd, out, error)) return Status::Refused;
   const std::string_view header = bytes.substr(headerStart, rd.at() - headerStart);
   std::uint32_t headerSum = 0;
-  if (!rd.Get(headerSum) || headerSum != Checksum(header)) {
+  if (header.size() != length || !rd.Get(headerSum) || headerSum != Checksum(header)) {
     error = "its header does not match its checksum";
     return Status::Refused;
   }

@@ -132,6 +132,7 @@ int RunGame(const CommandLine& given) {
   try {
     GameSession session(cl, FindAssetsDir());
     const std::size_t frames = replay.frames.size();
+    const bool whole = frames == replay.recordedFrames;
     const int recordedBest = replay.bestScore;
     if (playback)
       session.StartPlayback(std::move(replay));
@@ -171,7 +172,7 @@ int RunGame(const CommandLine& given) {
         return 1;
       }
     }
-    if (playback && session.played() == frames && !engine.quitRequested() &&
+    if (playback && whole && session.played() == frames && !engine.quitRequested() &&
         session.bestRunScore() != recordedBest) {
       std::fprintf(stderr, "replay %s does not play back as recorded: best score %d, recorded %d\n",
                    cl.replayPath.c_str(), session.bestRunScore(), recordedBest);

@@ -55,7 +55,7 @@ void EcranJeuScript::OnCreate() {
   for (std::size_t i = 0; i < 2; ++i) {
     Place(fleche[i], Bord(i, 18.5f), y);
     Place(imageButton[i], Bord(i, 18.5f), y);
-    // The arrows point away from their edge, towards the middle.
+    // Each arrow points out to its own button, on whichever side that is.
     if (auto* image = fleche[i]->GetComponent<UiImage>()) image->flipX = !AGauche(i);
   }
   for (std::size_t i = 0; i < 2; ++i) {
