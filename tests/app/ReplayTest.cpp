@@ -200,6 +200,18 @@ TEST_F(ReplayRun, ATruncatedReplayPlaysToWhereItEndsAndSaysSo) {
       << "the frames it has play as recorded";
 }
 
+// A later game that plays a recording differently must say so rather than pass it off.
+TEST_F(ReplayRun, AReplayThatEndsOtherwiseThanRecordedSaysSo) {
+  const std::string replay = Record(900, {});
+  ASSERT_FALSE(replay.empty());
+  std::string bytes = testsupport::ReadText(replay);
+  Rewrite(bytes, [](Replay& r) { r.bestScore += 10; });
+  testsupport::WriteText(Path("other.dbr"), bytes);
+  const testsupport::ChildResult r = Game({"--headless", "--replay", Path("other.dbr")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("does not play back as recorded"), std::string::npos) << r.err;
+}
+
 // A small replay with every kind of event, for the reader's own tests.
 Replay Sample() {
   Replay r;
