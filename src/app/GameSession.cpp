@@ -98,6 +98,7 @@ void GameSession::StartRecording() {
   start.height = engine_.screenHeight();
   start.content = ContentFingerprint(assetsDir_);
   start.autoplay = cl_.autoplay;
+  if (cl_.scene.size() <= Replay::kMaxNameBytes) start.scene = cl_.scene;
   for (const std::string& s : cl_.sets)
     if (Replay::SetTravels(s) && !IsAccessibilityKey(s) && s.size() <= Replay::kMaxSetBytes &&
         start.sets.size() + 3 < Replay::kMaxSets)

@@ -88,6 +88,7 @@ void WriteHeader(Writer& w, const Replay& r) {
   w.Put<std::uint16_t>(static_cast<std::uint16_t>(r.height));
   w.Put<std::uint32_t>(r.content);
   w.Put<std::uint8_t>(r.autoplay ? 1 : 0);
+  w.Text<std::uint8_t>(r.scene);
   w.Put<std::int32_t>(r.bestScore);
   w.Put<double>(r.startClock);
   w.Put<std::uint32_t>(r.recordedFrames);
@@ -103,13 +104,14 @@ bool ReadHeader(Reader& rd, Replay& out, std::string& error) {
   std::uint16_t w = 0, h = 0;
   std::uint8_t autoplay = 0, sets = 0, hasSave = 0;
   if (!rd.Get(out.seed) || !rd.Get(w) || !rd.Get(h) || !rd.Get(out.content) || !rd.Get(autoplay) ||
-      !rd.Get(out.bestScore) || !rd.Get(out.startClock) || !rd.Get(out.recordedFrames) ||
+      !rd.Text<std::uint8_t>(out.scene, Replay::kMaxNameBytes) || !rd.Get(out.bestScore) ||
+      !rd.Get(out.startClock) || !rd.Get(out.recordedFrames) ||
       !rd.Text<std::uint8_t>(out.name, Replay::kMaxNameBytes) || !rd.Get(sets)) {
     error = "its header is cut short";
     return false;
   }
   if (w < 16 || h < 16 || w > 8192 || h > 8192 || autoplay > 1 || !std::isfinite(out.startClock) ||
-      !PlainName(out.name) || sets > Replay::kMaxSets) {
+      !PlainName(out.name) || (!out.scene.empty() && !PlainName(out.scene)) || sets > Replay::kMaxSets) {
     error = "its header holds values no recording writes";
     return false;
   }

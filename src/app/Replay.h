@@ -45,6 +45,7 @@ class Replay {
   int height = 720;
   std::uint32_t content = 0;  ///< fingerprint of the game content that shapes play
   bool autoplay = false;
+  std::string scene;              ///< the first scene; empty: the launch scene
   int bestScore = 0;              ///< the best score of a run in this play, for the keeping rule
   std::string name;               ///< the file's own name in the data folder, as the report gives it
   std::vector<std::string> sets;  ///< "key=value" settings of the play

@@ -109,6 +109,7 @@ int RunGame(const CommandLine& given) {
     cl.height = replay.height;
     cl.sets = replay.sets;
     cl.autoplay = replay.autoplay;
+    cl.scene = replay.scene;
     cl.dataDir = scratch.path();
     if (replay.hasSave) {
       std::filesystem::create_directories(scratch.path() + "/data");

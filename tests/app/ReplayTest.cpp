@@ -93,6 +93,19 @@ TEST_F(ReplayRun, AHeadlessReplayReproducesTheRecordedRunsDumpAndReport) {
       << "a playback leaves the player's save alone";
 }
 
+// The first scene is part of what a run starts from.
+TEST_F(ReplayRun, ARunOfAnotherFirstSceneReplaysInThatScene) {
+  ASSERT_EQ(Game({"--headless", "--scene", "sandbox", "--seed", "4", "--frames", "200", "--data-dir", Data(),
+                  "--dump", "200:" + Path("rec200")})
+                .exitCode,
+            0);
+  ASSERT_EQ(Replays().size(), 1u);
+  const testsupport::ChildResult r =
+      Game({"--headless", "--replay", Replays().front(), "--dump", "200:" + Path("play200")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(testsupport::ReadText(Path("rec200")), testsupport::ReadText(Path("play200")));
+}
+
 // A window run on the real clock: its frame times are whatever the machine gave, and the
 // headless playback must still land on the same frame state.
 TEST_F(ReplayRun, AWindowRunOnTheRealClockReplaysHeadlessExactly) {
