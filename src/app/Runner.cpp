@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "app/GameSession.h"
@@ -95,10 +96,12 @@ bool OpenReplay(const CommandLine& cl, const std::string& assetsDir, Replay& rep
 int RunGame(const CommandLine& given) {
   CommandLine cl = given;
   Replay replay;
-  ScratchFolder scratch;
+  std::unique_ptr<ScratchFolder> scratchFolder;
   const bool playback = !cl.replayPath.empty();
   if (playback) {
     if (!OpenReplay(cl, FindAssetsDir(), replay)) return 2;
+    scratchFolder = std::make_unique<ScratchFolder>();
+    const ScratchFolder& scratch = *scratchFolder;
     if (scratch.path().empty()) {
       std::fprintf(stderr, "replay %s: no temporary folder to play it in\n", cl.replayPath.c_str());
       return 1;
