@@ -40,6 +40,8 @@ const char* Usage() {
          "  --autoplay              a built-in player starts the run and jumps\n"
          "  --input FILE            scripted input: lines \"frame press|release jump|fire\"\n"
          "                          or \"frame press|release X Y\" (pixels); # comments\n"
+         "  --replay FILE           play a recorded run back exactly (its seed, screen and\n"
+         "                          settings); --frames, --screenshot, --dump, --report as usual\n"
          "  --help                  this text\n";
 }
 
@@ -113,6 +115,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return false;
       }
       out.inputPath = std::string(v);
+    } else if (flag == "--replay") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--replay wants a file";
+        return false;
+      }
+      out.replayPath = std::string(v);
     } else if (flag == "--report") {
       if (!value(v)) return false;
       out.reportPath = std::string(v);

@@ -23,7 +23,8 @@ struct CommandLine {
   std::string reportPath;
   std::vector<std::string> sets;
   bool autoplay = false;
-  std::string inputPath;  ///< scripted input; empty: none
+  std::string inputPath;   ///< scripted input; empty: none
+  std::string replayPath;  ///< a replay to play back; empty: play live (and record)
 };
 
 /// Parses argv; on a bad or unknown flag returns false with the reason in error.

@@ -145,6 +145,7 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
       if (r.kills[t] > 0) kills[std::string(ToString(static_cast<MortType>(t)))] = r.kills[t];
     run["kills"] = std::move(kills);
     run["end"] = {{"cause", r.cause}, {"frame", r.overFrame >= 0 ? r.overFrame : r.lastFrame}};
+    if (!replay_.empty()) run["replay"] = replay_;
     runs.push_back(std::move(run));
   }
   j["runs"] = std::move(runs);

@@ -20,6 +20,8 @@ class RunReport {
   /// Reads the game's state after a frame (and once after the first load, at frame 0); a run is
   /// one load of the game scene.
   void ObserveGame(int frame);
+  /// The replay file that holds every run of this process, named in each run.
+  void SetReplay(std::string name) { replay_ = std::move(name); }
   nlohmann::ordered_json ToJson(int frames, std::uint64_t seed, int width, int height) const;
 
  private:
@@ -65,6 +67,7 @@ class RunReport {
   };
   std::vector<Track> music_;
   std::uint64_t audioSeen_ = 0;
+  std::string replay_;
   bool bestScoreKnown_ = false;
   int bestScore_ = 0;
 

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <utility>
 
 #include "app/GameSession.h"
+#include "app/Replay.h"
 #include "app/SceneDump.h"
 #include "app/ScriptedInput.h"
 #include "platform/AssetError.h"
@@ -32,7 +35,96 @@ std::string FindAssetsDir() {
   return built;
 }
 
-int RunGame(const CommandLine& cl) {
+namespace {
+
+// A folder of the system's temporary space that a playback uses as its data folder, so that
+// it starts from the recorded save and leaves the player's own files alone.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dashbrawlers-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Reads and checks --replay; on a refusal prints why and returns false. A truncated replay is
+// played as far as it goes, and says so.
+bool OpenReplay(const CommandLine& cl, const std::string& assetsDir, Replay& replay) {
+  const char* path = cl.replayPath.c_str();
+  if (cl.autoplay || !cl.inputPath.empty() || !cl.sets.empty() || !cl.scene.empty()) {
+    std::fprintf(stderr, "replay %s: --autoplay, --input, --set and --scene come from the replay\n", path);
+    return false;
+  }
+  std::ifstream in(cl.replayPath, std::ios::binary);
+  std::string bytes;
+  if (in) {
+    bytes.resize(Replay::kMaxFileBytes + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  if (!in && !in.eof()) {
+    std::fprintf(stderr, "replay %s: cannot be read\n", path);
+    return false;
+  }
+  std::string why;
+  const Replay::Status status = Replay::Parse(bytes, replay, why);
+  if (status == Replay::Status::Refused) {
+    std::fprintf(stderr, "replay %s is refused: %s\n", path, why.c_str());
+    return false;
+  }
+  if (cl.seedGiven && cl.seed != replay.seed) {
+    std::fprintf(stderr, "replay %s is refused: it was recorded with seed %llu, not %llu\n", path,
+                 static_cast<unsigned long long>(replay.seed), static_cast<unsigned long long>(cl.seed));
+    return false;
+  }
+  if (const std::uint32_t here = GameSession::ContentFingerprint(assetsDir); here != replay.content) {
+    std::fprintf(stderr,
+                 "replay %s is refused: it was recorded with other game content (%08x, this game %08x)\n",
+                 path, replay.content, here);
+    return false;
+  }
+  if (status == Replay::Status::Truncated) std::fprintf(stderr, "replay %s: %s\n", path, why.c_str());
+  return true;
+}
+
+}  // namespace
+
+int RunGame(const CommandLine& given) {
+  CommandLine cl = given;
+  Replay replay;
+  std::unique_ptr<ScratchFolder> scratchFolder;
+  const bool playback = !cl.replayPath.empty();
+  if (playback) {
+    if (!OpenReplay(cl, FindAssetsDir(), replay)) return 2;
+    scratchFolder = std::make_unique<ScratchFolder>();
+    const ScratchFolder& scratch = *scratchFolder;
+    if (scratch.path().empty()) {
+      std::fprintf(stderr, "replay %s: no temporary folder to play it in\n", cl.replayPath.c_str());
+      return 1;
+    }
+    cl.seed = replay.seed;
+    cl.seedGiven = true;
+    cl.width = replay.width;
+    cl.height = replay.height;
+    cl.sets = replay.sets;
+    cl.autoplay = replay.autoplay;
+    cl.scene = replay.scene;
+    cl.dataDir = scratch.path();
+    if (replay.hasSave) {
+      std::filesystem::create_directories(scratch.path() + "/data");
+      std::ofstream(scratch.path() + "/data/com.morvel.dashbrawlers.txt", std::ios::binary) << replay.save;
+    }
+  }
   if (cl.headless) {
     // Headless runs need no display server and must not make a sound.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -49,6 +141,13 @@ int RunGame(const CommandLine& cl) {
   }
   try {
     GameSession session(cl, FindAssetsDir());
+    const std::size_t frames = replay.frames.size();
+    const bool whole = frames == replay.recordedFrames;
+    const int recordedBest = replay.bestScore;
+    if (playback)
+      session.StartPlayback(std::move(replay));
+    else
+      session.StartRecording();
     if (!session.LoadFirstScene()) {
       std::fprintf(stderr, "unknown scene %s\n%s", cl.scene.c_str(), Usage());
       return 2;
@@ -74,7 +173,7 @@ int RunGame(const CommandLine& cl) {
           return 1;
         }
       }
-      engine.Pace();
+      session.Pace();
     }
     if (!cl.reportPath.empty()) {
       std::string error;
@@ -82,6 +181,19 @@ int RunGame(const CommandLine& cl) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
       }
+    }
+    if (playback && whole && session.played() == frames && !engine.quitRequested() &&
+        session.bestRunScore() != recordedBest) {
+      std::fprintf(stderr, "replay %s does not play back as recorded: best score %d, recorded %d\n",
+                   cl.replayPath.c_str(), session.bestRunScore(), recordedBest);
+      return 2;
+    }
+    if (!playback) {
+      std::string error;
+      if (!session.KeepRecording(error)) std::fprintf(stderr, "replay not kept: %s\n", error.c_str());
+      if (session.recorder().full())
+        std::fprintf(stderr, "replay %s keeps the first %u frames only\n", session.recorder().name().c_str(),
+                     session.recorder().frames());
     }
   } catch (const AssetError& e) {
     std::fprintf(stderr, "asset error: %s\n", e.what());

@@ -299,9 +299,11 @@ void ScriptedInput::BeforeFrame(int frame, Input& input, int screenWidth, int sc
     }
     float x = e.x;
     float py = e.y;
-    // A jump or fire finger that has not slid stands on the centre of its half.
+    // A jump or fire finger that has not slid stands on the centre of its half, the player's
+    // jump side first.
     if ((e.target == Target::Jump || e.target == Target::Fire) && !e.move && e.x < 0.0f) {
-      x = static_cast<float>(screenWidth) * (e.target == Target::Jump ? 0.25f : 0.75f);
+      const bool left = (e.target == Target::Jump) != sidesSwapped;
+      x = static_cast<float>(screenWidth) * (left ? 0.25f : 0.75f);
       py = y;
     }
     if (e.target == Target::Pad) {

@@ -8,7 +8,8 @@
 
 /// The presses and releases of --input, by frame. A line reads "frame press|release jump|fire"
 /// or "frame press|release X Y" with X Y a screen point in pixels; '#' starts a comment. Jump
-/// and fire are fingers on the centres of the left and right halves of the screen; every point
+/// and fire are fingers on the centres of the left and right halves of the screen (the other
+/// way round with the sides swapped); every point
 /// press is a finger of its own, lifted by a release at the same point.
 /// A desktop adds "frame press mouse X Y" and "frame release mouse" (the mouse's button),
 /// "frame move X Y" (slides the finger or mouse pressed last and still held), "frame
@@ -45,6 +46,9 @@ class ScriptedInput {
   void BeforeFrame(int frame, Input& input, int screenWidth, int screenHeight);
 
   const std::vector<Event>& events() const { return events_; }
+
+  /// Left-handed play: jump presses the right half and fire the left, as the touch areas do.
+  bool sidesSwapped = false;
 
  private:
   std::vector<Event> events_;

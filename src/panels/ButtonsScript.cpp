@@ -1,6 +1,7 @@
 #include "panels/ButtonsScript.h"
 
 #include "character/PersoScript.h"
+#include "core/Accessibilite.h"
 #include "core/GameController.h"
 #include "core/Variables.h"
 #include "panels/EcranJeuScript.h"
@@ -22,10 +23,14 @@ void ButtonsScript::OnCreate() {
   const float y = canvas ? canvas->transform.position().y : 0.0f;
   // The full view's height, not the playable one: a finger on a letterbox bar still counts.
   transform().localScale = {v.largeurEcranMax * 0.5f - 2.0f, v.hauteurEcran - 4.0f, 1.0f};
-  if (buttonType == "Jump")
-    transform().SetPosition(Vec3{f.O.x - v.largeurEcranMax * f.s * 0.25f + 4.0f, y, 1.0f});
-  else if (buttonType == "Fire")
-    transform().SetPosition(Vec3{f.O.x + v.largeurEcranMax * f.s * 0.25f - 4.0f, y, 0.0f});
+  // Left-handed play puts jump on the right half and fire on the left.
+  cotesInverses = Accessibilite::FromSettings(Engine::Get().settings).cotesInverses;
+  if (buttonType == "Jump" || buttonType == "Fire") {
+    const bool aGauche = (buttonType == "Jump") != cotesInverses;
+    const float x = aGauche ? f.O.x - v.largeurEcranMax * f.s * 0.25f + 4.0f
+                            : f.O.x + v.largeurEcranMax * f.s * 0.25f - 4.0f;
+    transform().SetPosition(Vec3{x, y, buttonType == "Jump" ? 1.0f : 0.0f});
+  }
   if (auto* handler = gameObject()->GetComponent<PointerHandler>()) {
     handler->size = {1.0f, 1.0f};
     // A pad's own buttons jump and fire; its d-pad has nothing to move onto here.
@@ -62,13 +67,20 @@ void ButtonsScript::OnFrame() {
     if (input.GetKeyDown(k)) Presse(qui);
     if (input.GetKeyUp(k)) Lache(qui);
   };
+  // The arrow keys follow the areas' sides; up always jumps.
   if (buttonType == "Jump") {
-    key(Input::Key::Left, kToucheGauche);
+    if (cotesInverses)
+      key(Input::Key::Right, kToucheDroite);
+    else
+      key(Input::Key::Left, kToucheGauche);
     key(Input::Key::Up, kToucheHaut);
     key(Input::Key::PadA, kPadA);
     key(Input::Key::PadLeftShoulder, kPadEpauleGauche);
   } else if (buttonType == "Fire") {
-    key(Input::Key::Right, kToucheDroite);
+    if (cotesInverses)
+      key(Input::Key::Left, kToucheGauche);
+    else
+      key(Input::Key::Right, kToucheDroite);
     key(Input::Key::PadB, kPadB);
     key(Input::Key::PadX, kPadX);
     key(Input::Key::PadRightShoulder, kPadEpauleDroite);

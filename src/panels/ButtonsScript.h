@@ -19,6 +19,8 @@ class ButtonsScript final : public Behaviour {
   PersoScript* persoScript = nullptr;
   WeaponScript* weaponScript = nullptr;
   EcranJeuScript* ecranJeuScript = nullptr;
+  /// Left-handed play: jump on the right half, fire on the left; read from the settings.
+  bool cotesInverses = false;
 
   void OnCreate() override;
   void OnFrame() override;

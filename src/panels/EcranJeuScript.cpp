@@ -1,6 +1,7 @@
 #include "panels/EcranJeuScript.h"
 
 #include "audio/MusicScript.h"
+#include "core/Accessibilite.h"
 #include "core/GameController.h"
 #include "core/SpritesScript.h"
 #include "core/Variables.h"
@@ -48,11 +49,15 @@ void EcranJeuScript::OnCreate() {
     scaleFinX[u] = 1.0f;
     scaleFinY[u] = 1.0f;
   }
+  // The prompt shows each button over its own touch area, which left-handed play swaps.
+  cotesInverses = Accessibilite::FromSettings(Engine::Get().settings).cotesInverses;
   const float y = B_ + 16.5f * scale;
-  Place(fleche[0], L_ + 18.5f * scale, y);
-  Place(imageButton[0], L_ + 18.5f * scale, y);
-  Place(fleche[1], R_ - 18.5f * scale, y);
-  Place(imageButton[1], R_ - 18.5f * scale, y);
+  for (std::size_t i = 0; i < 2; ++i) {
+    Place(fleche[i], Bord(i, 18.5f), y);
+    Place(imageButton[i], Bord(i, 18.5f), y);
+    // Each arrow points out to its own button, on whichever side that is.
+    if (auto* image = fleche[i]->GetComponent<UiImage>()) image->flipX = !AGauche(i);
+  }
   for (std::size_t i = 0; i < 2; ++i) {
     ouX[i] = fleche[i]->transform.position().x;
     buttonAction[i]->SetActive(true);
@@ -63,6 +68,10 @@ void EcranJeuScript::OnCreate() {
   yScore = score->transform.position().y;
   LoadSpriteSheet();
   StartRoutine(WaitAndLaunchNext(0.15f));
+}
+
+float EcranJeuScript::Bord(std::size_t i, float d) const {
+  return AGauche(i) ? L_ + d * scale : R_ - d * scale;
 }
 
 void EcranJeuScript::LoadSpriteSheet() { SpritesScript::IndexSheet(spriteSheet, sprites, "in-game panel"); }
@@ -122,13 +131,19 @@ void EcranJeuScript::OnFrame() {
     case 2:
     case 3: {
       const float vers = state == 2 ? 46.5f : 38.5f;
-      ouX[0] = Mathf::Lerp(ouX[0], L_ + vers * scale, kFleches);
-      ouX[1] = Mathf::Lerp(ouX[1], R_ - vers * scale, kFleches);
+      for (std::size_t i = 0; i < 2; ++i) ouX[i] = Mathf::Lerp(ouX[i], Bord(i, vers), kFleches);
       for (std::size_t i = 0; i < 2; ++i)
         if (fleche[i]->activeSelf()) PlaceX(fleche[i], ouX[i]);
-      if (state == 2 && (ouX[0] >= L_ + 46.48f * scale || ouX[1] <= R_ - 46.48f * scale))
+      // Inward is up from the left edge and down from the right one.
+      auto dedans = [&](std::size_t i, float d) {
+        return AGauche(i) ? ouX[i] >= Bord(i, d) : ouX[i] <= Bord(i, d);
+      };
+      auto dehors = [&](std::size_t i, float d) {
+        return AGauche(i) ? ouX[i] <= Bord(i, d) : ouX[i] >= Bord(i, d);
+      };
+      if (state == 2 && (dedans(0, 46.48f) || dedans(1, 46.48f)))
         state = 3;
-      else if (state == 3 && (ouX[0] <= L_ + 38.52f * scale || ouX[1] >= R_ - 38.52f * scale))
+      else if (state == 3 && (dehors(0, 38.52f) || dehors(1, 38.52f)))
         state = 2;
       break;
     }

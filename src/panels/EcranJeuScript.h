@@ -43,6 +43,8 @@ class EcranJeuScript final : public Behaviour {
   float textScoreScale = 0.0f;
   GameObject* ecranPause = nullptr;
   int state = -1;
+  /// Left-handed play: the jump button (index 0) on the right, fire (1) on the left.
+  bool cotesInverses = false;
 
   void OnCreate() override;
   void OnFrame() override;
@@ -61,6 +63,10 @@ class EcranJeuScript final : public Behaviour {
 
  private:
   const Sprite& Sheet(std::string_view name) const;
+  /// Whether button i (0 jump, 1 fire) and its arrow sit on the left.
+  bool AGauche(std::size_t i) const { return (i == 0) != cotesInverses; }
+  /// d panel units in from button i's edge.
+  float Bord(std::size_t i, float d) const;
   void Montre(GameObject* g, std::string_view sprite) const;
   void Flattening();
   void ScorePop();

@@ -89,6 +89,9 @@ class Engine {
   /// Replaces the clock; autoAdvance moves a virtual clock by one frame per Frame().
   void SetClock(std::unique_ptr<Clock> clock, bool autoAdvance);
   VirtualClock* virtualClock() const { return virtualClock_; }
+  /// The clock as the last frame (or the clock's setting) read it: where the next frame's time
+  /// is measured from, which a replay must start from too.
+  double lastClockReading() const { return lastClock_; }
 
   // Scenes.
   void RegisterScene(std::string name, std::function<void()> build);

@@ -136,7 +136,15 @@ void Input::Consume() {
   frameEvents_.clear();
 }
 
+void Input::DropQueued() {
+  pointerQueue_.clear();
+  queuedDown_.fill(false);
+  queuedUp_.fill(false);
+  backgroundCount_ = 0;
+}
+
 void Input::BeginFrame() {
+  if (onBeginFrame) onBeginFrame(*this);
   frameEvents_.swap(pointerQueue_);
   pointerQueue_.clear();
   for (std::size_t i = 0; i < held_.size(); ++i) {

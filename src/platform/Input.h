@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/MathUtil.h"
@@ -124,6 +125,18 @@ class Input {
 
   /// Background changes since the last call, in order: +1 went to background, -1 came back.
   bool TakeBackgroundChange(bool& background);
+
+  /// Runs as BeginFrame takes the queued events, before they reach the frame: a recorder reads
+  /// them there, a player drops them and feeds its own.
+  std::function<void(Input&)> onBeginFrame;
+  const std::vector<PointerEvent>& queuedPointers() const { return pointerQueue_; }
+  bool queuedKeyDown(Key k) const { return queuedDown_[Index(k)]; }
+  bool queuedKeyUp(Key k) const { return queuedUp_[Index(k)]; }
+  int queuedBackgroundCount() const { return backgroundCount_; }
+  /// The i-th queued background change: true went to background.
+  bool queuedBackground(int i) const { return backgroundChanges_[i] > 0; }
+  /// Forgets what arrived for the coming frame (presses, moves, keys, background); a quit stays.
+  void DropQueued();
 
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }

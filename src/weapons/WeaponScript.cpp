@@ -2,6 +2,7 @@
 
 #include "audio/SoundsScript.h"
 #include "character/PersoScript.h"
+#include "core/Accessibilite.h"
 #include "core/Singleton.h"
 #include "core/SpritesScript.h"
 #include "core/Monde.h"
@@ -39,6 +40,7 @@ void WeaponScript::OnCreate() {
     persoScript = g->GetComponent<PersoScript>();
   pompeScript = pompe->GetComponent<PompeScript>();
   laserScript = laser->GetComponent<LaserScript>();
+  facteurSecousse = Accessibilite::FromSettings(Engine::Get().settings).FacteurSecousse();
 }
 
 void WeaponScript::OnStart() {

@@ -62,7 +62,10 @@ class WeaponScript final : public Behaviour {
   void Active(int quelScree);
   void Desactive(int quelScree);
   void ShakeScreens(float force);
-  float GetPosCamsY() const { return posCamsY; }
+  /// The cameras' shake offset, as much of it as the player's shake choice shows.
+  float GetPosCamsY() const { return posCamsY * facteurSecousse; }
+  /// 1 full shake, 0.5 reduced, 0 off; read from the settings at creation.
+  float facteurSecousse = 1.0f;
   /// Character position plus the played screen's bob.
   Vec2 GetPosition() const;
   int GetSortingOrder() const;

@@ -194,6 +194,21 @@ TEST(ScriptedInput, SlidesTheLastHeldFingerOrMouseAndPressesPadButtons) {
   EXPECT_TRUE(input.GetKeyUp(Input::Key::PadRightTrigger)) << "an unplugged pad lets go";
 }
 
+// Left-handed play: "jump" still means the jump area, now on the right half; points stay put.
+TEST(ScriptedInput, WithTheSidesSwappedJumpAndFirePressTheOtherHalves) {
+  ScriptedInput s;
+  std::string error;
+  ASSERT_TRUE(s.Parse("1 press jump\n1 press fire\n1 press 7 9", "s", error));
+  s.sidesSwapped = true;
+  Input input;
+  s.BeforeFrame(1, input, 1280, 720);
+  input.BeginFrame();
+  ASSERT_EQ(input.pointerEvents().size(), 3u);
+  EXPECT_FLOAT_EQ(input.pointerEvents()[0].x, 960.0f);
+  EXPECT_FLOAT_EQ(input.pointerEvents()[1].x, 320.0f);
+  EXPECT_FLOAT_EQ(input.pointerEvents()[2].x, 7.0f);
+}
+
 TEST(ScriptedInputRun, ABadOrMissingFileStopsTheGameWithTwoAndSaysWhere) {
   TempFolder temp;
   const std::string bad = temp / "bad.txt";
