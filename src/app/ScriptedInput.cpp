@@ -1,13 +1,19 @@
 #include "app/ScriptedInput.h"
 
+#include "app/Quote.h"
 #include "platform/Input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -78,11 +84,11 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
     std::array<std::string_view, 5> w{};
     const int n = Words(line, w);
     if (n != 3 && n != 4)
-      return fail("want \"frame press|release jump|fire\" or \"frame press|release X Y\", not \"" +
-                  std::string(line) + "\"");
+      return fail("want \"frame press|release jump|fire\" or \"frame press|release X Y\", not " +
+                  Quote(line));
     Event e;
     if (!Number(w[0], e.frame) || e.frame < 1)
-      return fail("the frame must be a whole number from 1, not \"" + std::string(w[0]) + "\"");
+      return fail("the frame must be a whole number from 1 to 2147483647, not " + Quote(w[0]));
     if (e.frame < lastFrame)
       return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame));
     if (w[1] == "press")
@@ -90,7 +96,7 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
     else if (w[1] == "release")
       e.press = false;
     else
-      return fail("want press or release, not \"" + std::string(w[1]) + "\"");
+      return fail("want press or release, not " + Quote(w[1]));
 
     if (n == 3) {
       bool* held = nullptr;
@@ -103,7 +109,7 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
         e.finger = kFingerFire;
         held = &fireHeld;
       } else {
-        return fail("want jump, fire or a point X Y, not \"" + std::string(w[2]) + "\"");
+        return fail("want jump, fire or a point X Y, not " + Quote(w[2]));
       }
       if (e.press == *held) return fail(std::string(w[2]) + (e.press ? " is already held" : " is not held"));
       *held = e.press;
@@ -111,18 +117,18 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
       e.target = Target::Point;
       if (!Number(w[2], e.x) || !Number(w[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
           e.x < 0.0f || e.y < 0.0f)
-        return fail("a point is two pixel coordinates from 0, not \"" + std::string(w[2]) + " " +
-                    std::string(w[3]) + "\"");
+        return fail("a point is two pixel coordinates from 0, not " +
+                    Quote(std::string(w[2]) + " " + std::string(w[3])));
       Held* slot = nullptr;
       for (Held& h : points) {
         const bool same = h.down && h.x == e.x && h.y == e.y;
         if (e.press ? (!h.down && !slot) : same) slot = &h;
         if (e.press && same)
-          return fail("a finger is already held at " + std::string(w[2]) + " " + std::string(w[3]));
+          return fail("a finger is already held at " + Quote(std::string(w[2]) + " " + std::string(w[3])));
       }
       if (!slot)
         return fail(e.press ? "more than " + std::to_string(kMaxPointFingers) + " points held at once"
-                            : "no finger is held at " + std::string(w[2]) + " " + std::string(w[3]));
+                            : "no finger is held at " + Quote(std::string(w[2]) + " " + std::string(w[3])));
       slot->down = e.press;
       slot->x = e.x;
       slot->y = e.y;
@@ -136,14 +142,39 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
 }
 
 bool ScriptedInput::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  // Non-blocking, so a FIFO cannot stall the start; only a regular file of bounded size is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": cannot be read: " + std::strerror(errno);
     return false;
   }
-  std::stringstream s;
-  s << in.rdbuf();
-  return Parse(s.str(), path, error);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = path + ": is not a regular file";
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    error = path + ": is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    return false;
+  }
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": cannot be read: " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(done);
+  return Parse(text, path, error);
 }
 
 void ScriptedInput::BeforeFrame(int frame, Input& input, int screenWidth, int screenHeight) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,12 @@ class ScriptedInput {
   static constexpr int kFirstPointFinger = 3;
   /// Point fingers held at once; the engine tracks sixteen pointers in all.
   static constexpr int kMaxPointFingers = 8;
+  /// Far more than any recorded run needs; a bigger file is refused rather than read.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
   /// Parses a whole script; on a fault returns false with "name:line: reason" in error.
   bool Parse(std::string_view text, std::string_view name, std::string& error);
-  /// Reads and parses the file; an unreadable file is a fault too.
+  /// Reads and parses the file; an unreadable, oversized or not regular file is a fault too.
   bool Load(const std::string& path, std::string& error);
 
   /// Feeds the events of this frame (the one about to run) to the input, in file order.

@@ -4,12 +4,15 @@
 #include "platform/Behaviour.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 /// The global state that outlives every scene load: screen metrics, difficulty, the stage
 /// deck, the score and the player's saved settings.
+class GameInfos;
+
 class Variables final : public Behaviour {
  public:
   static constexpr float largeurScreen = 136.0f;
@@ -46,6 +49,7 @@ class Variables final : public Behaviour {
   std::array<bool, 3> achievementsScore{};
   bool waitLaunched = false;
 
+  Variables();
   ~Variables() override;
   void OnCreate() override;
 
@@ -111,4 +115,7 @@ class Variables final : public Behaviour {
   int CountDispos(int maxDifficulte);
   template <class Accept>
   int DrawIndex(Accept accept);
+
+  // The record of the last save, kept so the next save reuses its list of flags.
+  std::unique_ptr<GameInfos> saved_;
 };

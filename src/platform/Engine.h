@@ -146,6 +146,7 @@ class Engine {
  private:
   void BeginBuild();
   void EndBuild();
+  void AbandonBuild();
   void PollPlatformEvents();
   void DispatchPointers();
   void RunStarts();
