@@ -9,6 +9,7 @@ packages=(
   librsvg2-bin fonts-dejavu-core
   sox abcmidi fluidsynth timgm6mb-soundfont vorbis-tools
   libgtest-dev libbenchmark-dev clang-format
+  clang libclang-rt-14-dev
 )
 
 missing=()

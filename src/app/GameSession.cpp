@@ -23,10 +23,7 @@ std::uint64_t SeedOf(const CommandLine& cl) {
 }  // namespace
 
 GameSession::GameSession(const CommandLine& cl, const std::string& assetsDir)
-    : cl_(cl),
-      seed_(SeedOf(cl)),
-      engine_(Config(cl, seed_, assetsDir)),
-      report_(cl.frames > 0 ? cl.frames : 0) {
+    : cl_(cl), seed_(SeedOf(cl)), engine_(Config(cl, seed_, assetsDir)), report_() {
   if (const auto problems = SettingsRules::CheckFile(engine_.settings); !problems.empty()) {
     std::string text = "settings file " + assetsDir + "/settings.json";
     for (const std::string& p : problems) text += "\n  " + p;

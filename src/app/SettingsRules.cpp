@@ -143,7 +143,7 @@ std::string SettingsRules::CheckValue(const Settings& settings, const std::strin
   const std::string raw = settings.Raw(key);
   const json v = json::parse(raw, nullptr, false);
   if (!v.is_discarded() && Fits(*rule, v)) return {};
-  const std::string shown = !v.is_discarded() && v.is_string() ? Quote(v.get<std::string>()) : raw;
+  const std::string shown = !v.is_discarded() && v.is_string() ? Quote(settings.GetString(key)) : raw;
   return "setting " + key + " wants " + Accepts(*rule) + ", not " + (shown.size() > 80 ? Quote(raw) : shown);
 }
 

@@ -15,6 +15,13 @@ struct Settings::Values {
   nlohmann::json json = nlohmann::json::object();
 };
 
+namespace {
+// A value given on the command line may hold any bytes; dumping must not throw on them.
+std::string Dump(const nlohmann::json& v) {
+  return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
 Settings::Settings() : values_(std::make_unique<Values>()) {}
 
 Settings::~Settings() = default;
@@ -36,7 +43,7 @@ std::vector<std::string> Settings::Keys() const {
 
 std::string Settings::Raw(const std::string& key) const {
   auto it = values_->json.find(key);
-  return it == values_->json.end() ? std::string() : it->dump();
+  return it == values_->json.end() ? std::string() : Dump(*it);
 }
 
 bool Settings::NestsTooDeep(std::string_view text) {
@@ -135,7 +142,7 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
   auto it = values_->json.find(key);
   if (it == values_->json.end()) return fallback;
   if (it->is_string()) return it->get<std::string>();
-  return it->dump();
+  return Dump(*it);
 }
 
 int Settings::GetInt(const std::string& key, int fallback) const {
