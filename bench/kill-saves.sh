@@ -34,11 +34,12 @@ for ((i = 1; i <= kills; i++)); do
   before="$(cat "$save")"
   if ((i % 4 == 0)); then
     step="${steps[$((RANDOM % ${#steps[@]}))]}"
-    DB_STORAGE_KILL_AT="$step" "$game" --headless --autoplay --seed "$i" --frames 4000 --data-dir "$work" \
+    # In a subshell, so the shell's own "Killed" notice goes quiet too.
+    (DB_STORAGE_KILL_AT="$step" "$game" --headless --autoplay --seed "$i" --frames 4000 --data-dir "$work" || true) \
       > /dev/null 2>&1 || true
   else
     delay="$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + r / 32767 * 1.2 }')"
-    timeout -s KILL "$delay" "$game" --headless --autoplay --seed "$i" --frames 100000000 --data-dir "$work" \
+    (timeout -s KILL "$delay" "$game" --headless --autoplay --seed "$i" --frames 100000000 --data-dir "$work" || true) \
       > /dev/null 2>&1 || true
   fi
   if [ ! -f "$save" ] || ! valid "$save"; then
