@@ -10,6 +10,7 @@ packages=(
   sox abcmidi fluidsynth timgm6mb-soundfont vorbis-tools
   libgtest-dev libbenchmark-dev clang-format
   dpkg-dev file
+  clang libclang-rt-14-dev
 )
 
 missing=()

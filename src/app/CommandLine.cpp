@@ -64,13 +64,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (flag == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 1) {
-        error = "--frames wants a positive whole number, not " + std::string(v);
+        error = "--frames wants a whole number from 1 to 2147483647, not " + std::string(v);
         return false;
       }
     } else if (flag == "--seed") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.seed)) {
-        error = "--seed wants a whole number, not " + std::string(v);
+        error = "--seed wants a whole number from 0 to 18446744073709551615, not " + std::string(v);
         return false;
       }
       out.seedGiven = true;
@@ -80,7 +80,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), out.width) ||
           !ParseNumber(v.substr(x + 1), out.height) || out.width < 16 || out.height < 16 ||
           out.width > 8192 || out.height > 8192) {
-        error = "--screen wants WIDTHxHEIGHT in pixels, not " + std::string(v);
+        error = "--screen wants WIDTHxHEIGHT in pixels, each from 16 to 8192, not " + std::string(v);
         return false;
       }
       out.screenGiven = true;
@@ -97,12 +97,17 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         error = "--set wants key=value, not " + std::string(v);
         return false;
       }
+      if (eq + 1 == v.size()) {
+        error = "--set " + std::string(v.substr(0, eq)) + "= wants a value after the =";
+        return false;
+      }
       out.sets.emplace_back(v);
     } else if (flag == "--screenshot" || flag == "--dump") {
       if (!value(v)) return false;
       std::pair<int, std::string> fp;
       if (!ParseFramePath(v, fp)) {
-        error = std::string(flag) + " wants FRAME:PATH with FRAME from 1, not " + std::string(v);
+        error =
+            std::string(flag) + " wants FRAME:PATH with FRAME from 1 to 2147483647, not " + std::string(v);
         return false;
       }
       (flag == "--dump" ? out.dumps : out.screenshots).push_back(std::move(fp));

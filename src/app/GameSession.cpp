@@ -12,6 +12,10 @@
 #include "core/DataSaver.h"
 #include "core/Variables.h"
 #include "platform/Input.h"
+#include "app/Quote.h"
+#include "app/SettingsRules.h"
+#include "app/UsageError.h"
+#include "platform/AssetError.h"
 #include "platform/Renderer.h"
 #include "platform/Settings.h"
 #include "platform/Storage.h"
@@ -40,17 +44,39 @@ bool IsAccessibilityKey(std::string_view assignment) {
 }  // namespace
 
 GameSession::GameSession(const CommandLine& cl, const std::string& assetsDir)
-    : cl_(cl),
-      seed_(SeedOf(cl)),
-      engine_(Config(cl, seed_, assetsDir)),
-      report_(cl.frames > 0 ? cl.frames : 0),
-      assetsDir_(assetsDir) {
+    : cl_(cl), seed_(SeedOf(cl)), engine_(Config(cl, seed_, assetsDir)), report_(), assetsDir_(assetsDir) {
+  if (const auto problems = SettingsRules::CheckFile(engine_.settings); !problems.empty()) {
+    std::string text = "settings file " + assetsDir + "/settings.json";
+    for (const std::string& p : problems) text += "\n  " + p;
+    throw AssetError(text);
+  }
   // The player's own choices first, so that a "--set" changes them for this run only.
   Accessibilite::Load(engine_.storage).ApplyTo(engine_.settings);
-  for (const std::string& s : cl_.sets) engine_.settings.Override(s);
+  for (const std::string& s : cl_.sets) ApplySetting(s);
   engine_.renderer.SetFonts(engine_.settings.GetString("fontPath"),
                             engine_.settings.GetString("fontPathBold"));
   RegisterScenes(engine_);
+}
+
+void GameSession::ApplySetting(std::string_view assignment) {
+  const auto eq = assignment.find('=');
+  const std::string key(assignment.substr(0, eq));
+  const std::string_view value =
+      eq == std::string_view::npos ? std::string_view() : assignment.substr(eq + 1);
+  if (!SettingsRules::Known(key)) {
+    std::string text = "--set: no setting is named " + Quote(key) + "; the settings are";
+    for (const std::string& k : SettingsRules::KnownKeys()) text += " " + k;
+    throw UsageError(text);
+  }
+  if (eq == std::string_view::npos || value.empty()) throw UsageError("--set " + key + " wants a value");
+  // A command line cannot quote text, so a text setting keeps what was typed ("1234" stays text).
+  if (SettingsRules::TakesText(key))
+    engine_.settings.Set(key, value);
+  else if (!engine_.settings.Override(assignment))
+    throw UsageError("--set " + key + ": the value nests deeper than " + std::to_string(Settings::kMaxDepth) +
+                     " levels");
+  if (std::string why = SettingsRules::CheckValue(engine_.settings, key); !why.empty())
+    throw UsageError("--set: " + why);
 }
 
 EngineConfig GameSession::Config(const CommandLine& cl, std::uint64_t seed, const std::string& assetsDir) {

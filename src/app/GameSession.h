@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,8 @@
 /// step the same one.
 class GameSession {
  public:
-  /// Opens the engine; throws as the engine does when an asset or the screen cannot be had.
+  /// Opens the engine; throws as the engine does when an asset or the screen cannot be had, and
+  /// UsageError when a --set names no setting or gives it a value it does not accept.
   GameSession(const CommandLine& cl, const std::string& assetsDir);
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
@@ -65,6 +67,8 @@ class GameSession {
  private:
   static EngineConfig Config(const CommandLine& cl, std::uint64_t seed, const std::string& assetsDir);
   bool Draws(int frame) const;
+  /// Applies one --set; throws UsageError naming the setting when it is unknown or its value wrong.
+  void ApplySetting(std::string_view assignment);
 
   CommandLine cl_;
   std::uint64_t seed_;

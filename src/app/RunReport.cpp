@@ -17,9 +17,12 @@
 #include <cstring>
 #include <string_view>
 
-RunReport::RunReport(int expectedFrames) {
-  sim_.reserve(static_cast<std::size_t>(std::max(expectedFrames, 1024)));
-  music_.reserve(4096);
+RunReport::RunReport() : simBuckets_(kBuckets, 0) { music_.reserve(4096); }
+
+std::size_t RunReport::BucketOf(double micros) {
+  if (!(micros > kBucketMinUs)) return 0;
+  const double i = std::floor(std::log(micros / kBucketMinUs) / std::log(kBucketRatio)) + 1.0;
+  return i >= static_cast<double>(kBuckets - 1) ? kBuckets - 1 : static_cast<std::size_t>(i);
 }
 
 void RunReport::ObserveAudio() {
@@ -53,7 +56,9 @@ void RunReport::ObserveAudio() {
 
 void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations,
                          bool rendered) {
-  if (sim_.size() < sim_.capacity()) sim_.push_back(simMicros);
+  ++simBuckets_[BucketOf(simMicros)];
+  ++simFrames_;
+  simTotal_ += simMicros;
   if (rendered) {
     renderTotal_ += renderMicros;
     ++renderFrames_;
@@ -158,15 +163,16 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
                    {"posted", services_.posted},
                    {"achievements", services_.achievements}};
   nlohmann::ordered_json cost;
-  if (!sim_.empty()) {
-    double total = 0.0;
-    for (double v : sim_) total += v;
-    std::vector<double> sorted = sim_;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t p99 =
-        std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * sorted.size())) - 1);
-    cost["simMeanUs"] = std::round(total / static_cast<double>(sim_.size()) * 10.0) / 10.0;
-    cost["simP99Us"] = std::round(sorted[p99] * 10.0) / 10.0;
+  if (simFrames_ > 0) {
+    // The frame at rank ceil(0.99 n), read as the middle of its bucket.
+    const auto rank = static_cast<std::uint64_t>(std::ceil(0.99 * static_cast<double>(simFrames_)));
+    std::uint64_t seen = 0;
+    std::size_t bucket = 0;
+    while (bucket + 1 < kBuckets && (seen += simBuckets_[bucket]) < rank) ++bucket;
+    const double p99 =
+        bucket == 0 ? kBucketMinUs : kBucketMinUs * std::pow(kBucketRatio, static_cast<double>(bucket) - 0.5);
+    cost["simMeanUs"] = std::round(simTotal_ / static_cast<double>(simFrames_) * 10.0) / 10.0;
+    cost["simP99Us"] = std::round(p99 * 10.0) / 10.0;
   }
   if (renderFrames_ > 0) cost["renderMeanUs"] = std::round(renderTotal_ / renderFrames_ * 10.0) / 10.0;
   if (steadyFrames_ > 0)

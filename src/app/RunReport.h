@@ -15,7 +15,7 @@ class RunReport {
   /// of the allocation figure.
   static constexpr int kWarmupFrames = 60;
 
-  explicit RunReport(int expectedFrames);
+  RunReport();
   void AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations, bool rendered);
   /// Reads the game's state after a frame (and once after the first load, at frame 0); a run is
   /// one load of the game scene.
@@ -26,7 +26,16 @@ class RunReport {
 
  private:
   void ObserveServices();
-  std::vector<double> sim_;
+  // Frame costs counted in buckets 0.1% wide from 0.1 us to about a minute: a run of any length
+  // keeps this fixed memory (a list of every frame grew by 8 bytes a frame, 1.7 MB an hour), and
+  // the 99th percentile is still read to a tenth of a percent.
+  static constexpr double kBucketMinUs = 0.1;
+  static constexpr double kBucketRatio = 1.001;
+  static constexpr std::size_t kBuckets = 20000;
+  static std::size_t BucketOf(double micros);
+  std::vector<std::uint32_t> simBuckets_;
+  std::uint64_t simFrames_ = 0;
+  double simTotal_ = 0.0;
   double renderTotal_ = 0.0;
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "app/GameSession.h"
 #include "app/Replay.h"
 #include "app/SceneDump.h"
 #include "app/ScriptedInput.h"
+#include "app/UsageError.h"
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
@@ -130,16 +132,21 @@ int RunGame(const CommandLine& given) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
-  // Read before anything opens, so a bad script stops the run at once.
-  ScriptedInput script;
-  if (!cl.inputPath.empty()) {
-    std::string error;
-    if (!script.Load(cl.inputPath, error)) {
-      std::fprintf(stderr, "--input %s\n", error.c_str());
-      return 2;
-    }
-  }
+  for (const auto* shots : {&cl.screenshots, &cl.dumps})
+    for (const auto& [f, path] : *shots)
+      if (cl.frames > 0 && f > cl.frames)
+        std::fprintf(stderr, "warning: %s at frame %d is past --frames %d and will not be written\n",
+                     shots == &cl.dumps ? "--dump" : "--screenshot", f, cl.frames);
   try {
+    // Read before anything opens, so a bad script stops the run at once.
+    ScriptedInput script;
+    if (!cl.inputPath.empty()) {
+      std::string error;
+      if (!script.Load(cl.inputPath, error)) {
+        std::fprintf(stderr, "--input %s\n", error.c_str());
+        return 2;
+      }
+    }
     GameSession session(cl, FindAssetsDir());
     const std::size_t frames = replay.frames.size();
     const bool whole = frames == replay.recordedFrames;
@@ -195,11 +202,20 @@ int RunGame(const CommandLine& given) {
         std::fprintf(stderr, "replay %s keeps the first %u frames only\n", session.recorder().name().c_str(),
                      session.recorder().frames());
     }
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
   } catch (const AssetError& e) {
     std::fprintf(stderr, "asset error: %s\n", e.what());
     return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "error: out of memory\n");
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
+    return 1;
+  } catch (...) {
+    std::fprintf(stderr, "error: an unknown failure stopped the game\n");
     return 1;
   }
   return 0;

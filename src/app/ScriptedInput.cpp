@@ -1,13 +1,19 @@
 #include "app/ScriptedInput.h"
 
+#include "app/Quote.h"
 #include "platform/Input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -124,14 +130,13 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
     const int n = Words(line, w);
     Event e;
     if (!Number(w[0], e.frame) || e.frame < 1)
-      return fail("the frame must be a whole number from 1, not \"" + std::string(w[0]) + "\"");
+      return fail("the frame must be a whole number from 1 to 2147483647, not " + Quote(w[0]));
     if (e.frame < lastFrame)
       return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame));
     if (n <= 5 && (w[1] == "move" || w[1] == "unplug" || w[2] == "mouse" || w[2] == "pad")) {
       if (w[1] == "move") {
         if (n != 4 || !Point(w[2], w[3], e.x, e.y))
-          return fail("want \"frame move X Y\" with X Y pixel coordinates from 0, not \"" +
-                      std::string(line) + "\"");
+          return fail("want \"frame move X Y\" with X Y pixel coordinates from 0, not " + Quote(line));
         if (pressOrder.empty()) return fail("no finger or mouse is held to move");
         e.move = true;
         e.finger = pressOrder.back();
@@ -153,19 +158,17 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
           h.y = e.y;
         }
       } else if (w[1] == "unplug") {
-        if (n != 3 || w[2] != "pad")
-          return fail("want \"frame unplug pad\", not \"" + std::string(line) + "\"");
+        if (n != 3 || w[2] != "pad") return fail("want \"frame unplug pad\", not " + Quote(line));
         e.target = Target::Unplug;
         padHeld = 0;
       } else if (w[1] != "press" && w[1] != "release") {
-        return fail("want press or release, not \"" + std::string(w[1]) + "\"");
+        return fail("want press or release, not " + Quote(w[1]));
       } else if (w[2] == "mouse") {
         e.press = w[1] == "press";
         e.target = Target::Mouse;
         e.finger = Input::kMouse;
         if (e.press ? n != 5 || !Point(w[3], w[4], e.x, e.y) : n != 3)
-          return fail("want \"frame press mouse X Y\" or \"frame release mouse\", not \"" +
-                      std::string(line) + "\"");
+          return fail("want \"frame press mouse X Y\" or \"frame release mouse\", not " + Quote(line));
         if (e.press == mouse.down)
           return fail(e.press ? "the mouse is already held" : "the mouse is not held");
         mouse.down = e.press;
@@ -184,8 +187,8 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
         if (n != 4 || !PadButtonNamed(w[3], e.padButton))
           return fail(
               "want \"frame press|release pad BUTTON\" with a button of a|b|x|y|back|start|leftshoulder|"
-              "rightshoulder|righttrigger|dpup|dpdown|dpleft|dpright, not \"" +
-              std::string(line) + "\"");
+              "rightshoulder|righttrigger|dpup|dpdown|dpleft|dpright, not " +
+              Quote(line));
         const std::uint32_t bit = 1u << static_cast<unsigned>(e.padButton);
         if (e.press == ((padHeld & bit) != 0))
           return fail("pad " + std::string(w[3]) + (e.press ? " is already held" : " is not held"));
@@ -197,14 +200,14 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
       continue;
     }
     if (n != 3 && n != 4)
-      return fail("want \"frame press|release jump|fire|KEY\" or \"frame press|release X Y\", not \"" +
-                  std::string(line) + "\"");
+      return fail("want \"frame press|release jump|fire|KEY\" or \"frame press|release X Y\", not " +
+                  Quote(line));
     if (w[1] == "press")
       e.press = true;
     else if (w[1] == "release")
       e.press = false;
     else
-      return fail("want press or release, not \"" + std::string(w[1]) + "\"");
+      return fail("want press or release, not " + Quote(w[1]));
 
     if (n == 3) {
       bool* held = nullptr;
@@ -220,8 +223,8 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
         const auto k =
             std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyName& n) { return n.name == w[2]; });
         if (k == kKeys.end())
-          return fail("want jump, fire, back, escape, enter, left, right, up or a point X Y, not \"" +
-                      std::string(w[2]) + "\"");
+          return fail("want jump, fire, back, escape, enter, left, right, up or a point X Y, not " +
+                      Quote(w[2]));
         e.target = Target::Key;
         e.key = k->key;
       }
@@ -246,18 +249,18 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
       e.target = Target::Point;
       if (!Number(w[2], e.x) || !Number(w[3], e.y) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
           e.x < 0.0f || e.y < 0.0f)
-        return fail("a point is two pixel coordinates from 0, not \"" + std::string(w[2]) + " " +
-                    std::string(w[3]) + "\"");
+        return fail("a point is two pixel coordinates from 0, not " +
+                    Quote(std::string(w[2]) + " " + std::string(w[3])));
       Held* slot = nullptr;
       for (Held& h : points) {
         const bool same = h.down && h.x == e.x && h.y == e.y;
         if (e.press ? (!h.down && !slot) : same) slot = &h;
         if (e.press && same)
-          return fail("a finger is already held at " + std::string(w[2]) + " " + std::string(w[3]));
+          return fail("a finger is already held at " + Quote(std::string(w[2]) + " " + std::string(w[3])));
       }
       if (!slot)
         return fail(e.press ? "more than " + std::to_string(kMaxPointFingers) + " points held at once"
-                            : "no finger is held at " + std::string(w[2]) + " " + std::string(w[3]));
+                            : "no finger is held at " + Quote(std::string(w[2]) + " " + std::string(w[3])));
       slot->down = e.press;
       slot->x = e.x;
       slot->y = e.y;
@@ -275,14 +278,39 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
 }
 
 bool ScriptedInput::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  // Non-blocking, so a FIFO cannot stall the start; only a regular file of bounded size is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": cannot be read: " + std::strerror(errno);
     return false;
   }
-  std::stringstream s;
-  s << in.rdbuf();
-  return Parse(s.str(), path, error);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = path + ": is not a regular file";
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    error = path + ": is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    return false;
+  }
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": cannot be read: " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(done);
+  return Parse(text, path, error);
 }
 
 void ScriptedInput::BeforeFrame(int frame, Input& input, int screenWidth, int screenHeight) {

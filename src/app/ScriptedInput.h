@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,12 @@ class ScriptedInput {
   static constexpr int kMaxPointFingers = 8;
   /// The pad that scripted pad lines press.
   static constexpr int kScriptPad = 0;
+  /// Far more than any recorded run needs; a bigger file is refused rather than read.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
   /// Parses a whole script; on a fault returns false with "name:line: reason" in error.
   bool Parse(std::string_view text, std::string_view name, std::string& error);
-  /// Reads and parses the file; an unreadable file is a fault too.
+  /// Reads and parses the file; an unreadable, oversized or not regular file is a fault too.
   bool Load(const std::string& path, std::string& error);
 
   /// Feeds the events of this frame (the one about to run) to the input, in file order.

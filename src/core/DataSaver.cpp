@@ -3,6 +3,8 @@
 #include "platform/Engine.h"
 #include "platform/Storage.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,17 +26,30 @@ std::string DataSaver::RelativePath(std::string_view dataFileName) {
   return std::string(kFolder) + "/" + std::string(dataFileName) + ".txt";
 }
 
+std::string DataSaver::TemporaryPath(std::string_view dataFileName) {
+  return RelativePath(dataFileName) + std::string(Storage::kTempSuffix);
+}
+
+std::string& DataSaver::TextBuffer() { return Engine::Get().storage.scratch().text; }
+
 void DataSaver::WriteText(std::string_view dataFileName, const std::string& text) {
   Storage& storage = Engine::Get().storage;
-  const std::string path = RelativePath(dataFileName);
-  std::string error;
-  errno = 0;
-  if (!storage.IsFolder(kFolder) && !storage.CreateFolder(kFolder))
-    error = "cannot create the folder " + storage.Resolve(kFolder) + ": " + LastSystemError("not a folder");
-  else if (!storage.WriteReplace(path, text))
-    error = storage.lastError();
-  else
-    return;
+  std::string& path = storage.scratch().path;
+  path.assign(kFolder);
+  path += '/';
+  path += dataFileName;
+  path += ".txt";
+  if (storage.WriteReplace(path, text)) return;
+  // Most often the folder is missing (first launch): make it and write once more.
+  std::string error = storage.lastError();
+  if (!storage.IsFolder(kFolder)) {
+    if (!storage.CreateFolder(kFolder))
+      error = storage.lastError();
+    else if (storage.WriteReplace(path, text))
+      return;
+    else
+      error = storage.lastError();
+  }
   Warn("Failed To PlayerInfo Data to: " + Backslashed(storage.Resolve(path)));
   Warn("Error: " + error);
 }
@@ -45,11 +60,10 @@ std::optional<std::string> DataSaver::ReadText(std::string_view dataFileName) {
   RemoveLeftovers(dataFileName);
   const std::string path = RelativePath(dataFileName);
   if (!storage.Exists(path)) return std::nullopt;
-  errno = 0;
   std::optional<std::string> text = storage.Read(path);
   if (!text) {
     Warn("Failed To Load Data from: " + Backslashed(storage.Resolve(path)));
-    Warn("Error: " + LastSystemError("read failed"));
+    Warn("Error: " + storage.lastError());
     return std::nullopt;
   }
   // The file is ASCII; any other byte is read as '?' rather than failing the whole load.
@@ -59,11 +73,13 @@ std::optional<std::string> DataSaver::ReadText(std::string_view dataFileName) {
 }
 
 void DataSaver::RemoveLeftovers(std::string_view dataFileName) {
-  // A write cut short by a crash leaves its temporary file beside the save, named after it.
+  // A write cut short by a crash leaves its temporary file beside the save. Only that exact
+  // name goes: a player's own copies ("….txt.bak") are theirs.
   Storage& storage = Engine::Get().storage;
-  const std::string prefix = std::string(dataFileName) + ".txt.";
-  for (const std::string& name : storage.List(kFolder))
-    if (name.starts_with(prefix)) storage.Delete(std::string(kFolder) + "/" + name);
+  const std::string temp = TemporaryPath(dataFileName);
+  const std::string full = storage.Resolve(temp);
+  struct stat st {};
+  if (!full.empty() && ::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) storage.Delete(temp);
 }
 
 bool DataSaver::deleteData(std::string_view dataFileName) {

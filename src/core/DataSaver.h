@@ -13,10 +13,14 @@ class DataSaver {
   static constexpr std::string_view kFolder = "data";
 
   /// Replaces the file whole or not at all, so a crash or a full disk never leaves a truncated save.
+  /// The record writes its own text (AppendJson) into a kept buffer: a save at every game over
+  /// allocates nothing once the first one has sized the buffers.
   template <class T>
   static void saveData(const T& dataToSave, std::string_view dataFileName) {
-    const nlohmann::ordered_json j = dataToSave;
-    WriteText(dataFileName, j.dump(2, ' ', true));
+    std::string& text = TextBuffer();
+    text.clear();
+    AppendJson(text, dataToSave);
+    WriteText(dataFileName, text);
   }
 
   /// The record, or nothing when the file is missing, unreadable, not JSON or of the wrong shape.
@@ -38,8 +42,11 @@ class DataSaver {
 
   /// The file's path inside the persistent data folder.
   static std::string RelativePath(std::string_view dataFileName);
+  /// The only other file the writer makes beside it: its temporary file, left by a crash.
+  static std::string TemporaryPath(std::string_view dataFileName);
 
  private:
+  static std::string& TextBuffer();
   static void WriteText(std::string_view dataFileName, const std::string& text);
   static std::optional<std::string> ReadText(std::string_view dataFileName);
   static void RemoveLeftovers(std::string_view dataFileName);

@@ -1,5 +1,6 @@
 #include "core/GameInfos.h"
 
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -37,6 +38,43 @@ void to_json(Json& j, const GameInfos& infos) {
   j["privacyPolicyAccepted"] = infos.privacyPolicyAccepted;
   j["rateCount"] = infos.rateCount;
   j["achievementsScore"] = infos.achievementsScore;
+}
+
+void AppendJson(std::string& out, const GameInfos& infos) {
+  auto member = [&](const char* key) {
+    out += "  \"";
+    out += key;
+    out += "\": ";
+  };
+  auto number = [&](int v) {
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, r.ptr);
+    out += ",\n";
+  };
+  auto flag = [&](bool v) { out += v ? "true,\n" : "false,\n"; };
+  out += "{\n";
+  member("bestScore");
+  number(infos.bestScore);
+  member("playMusic");
+  flag(infos.playMusic);
+  member("playSounds");
+  flag(infos.playSounds);
+  member("privacyPolicyAccepted");
+  flag(infos.privacyPolicyAccepted);
+  member("rateCount");
+  number(infos.rateCount);
+  member("achievementsScore");
+  if (infos.achievementsScore.empty()) {
+    out += "[]\n}";
+    return;
+  }
+  out += "[\n";
+  for (std::size_t i = 0; i < infos.achievementsScore.size(); ++i) {
+    out += infos.achievementsScore[i] ? "    true" : "    false";
+    out += i + 1 < infos.achievementsScore.size() ? ",\n" : "\n";
+  }
+  out += "  ]\n}";
 }
 
 void from_json(const Json& j, GameInfos& infos) {

@@ -19,6 +19,8 @@ constexpr float kRainbowSpeedPas = 0.05f;
 constexpr float kRainbowSpeedMax = 2.0f;
 }  // namespace
 
+Variables::Variables() = default;
+
 Variables::~Variables() {
   if (instance == this) instance = nullptr;
 }
@@ -210,7 +212,9 @@ void Variables::SetAchievementDone(int quel) {
 }
 
 void Variables::SaveGame() {
-  GameInfos infos;
+  // Kept between saves, so its list of flags is not made again at every game over.
+  if (!saved_) saved_ = std::make_unique<GameInfos>();
+  GameInfos& infos = *saved_;
   infos.bestScore = bestScore;
   infos.playMusic = playMusic;
   infos.playSounds = playSounds;

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 /// The global state that outlives every scene load: screen metrics, difficulty, the stage
 /// deck, the score and the player's saved settings.
+class GameInfos;
+
 class Variables final : public Behaviour {
  public:
   static constexpr float largeurScreen = 136.0f;
@@ -49,6 +52,7 @@ class Variables final : public Behaviour {
   /// The leaderboard bridge's hand-off after every kill, set by the builder; empty without one.
   std::function<void(int combienScore)> gereAchievementsScore;
 
+  Variables();
   ~Variables() override;
   void OnCreate() override;
 
@@ -114,4 +118,7 @@ class Variables final : public Behaviour {
   int CountDispos(int maxDifficulte);
   template <class Accept>
   int DrawIndex(Accept accept);
+
+  // The record of the last save, kept so the next save reuses its list of flags.
+  std::unique_ptr<GameInfos> saved_;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/AssetError.h"
 #include "platform/AudioSystem.h"
 #include "platform/Behaviour.h"
 #include "platform/Camera.h"
@@ -133,7 +134,8 @@ Engine::Engine(const EngineConfig& config)
       height_ = renderer.height();
     }
     if (!config.assetsDir.empty()) {
-      settings.LoadFile(config.assetsDir + "/settings.json");
+      std::string error;
+      if (!settings.LoadFile(config.assetsDir + "/settings.json", error)) throw AssetError(error);
       atlas.Load(config.assetsDir, renderer.isOpen() ? renderer.sdl() : nullptr);
       audio.LoadFolder(config.assetsDir + "/audio");
     }
@@ -260,7 +262,7 @@ void Engine::Build(const std::function<void()>& builder) {
   try {
     builder();
   } catch (...) {
-    EndBuild();
+    AbandonBuild();
     throw;
   }
   EndBuild();
@@ -279,6 +281,22 @@ void Engine::EndBuild() {
     if (o->destroyed_ || !o->activeInHierarchy_) continue;
     for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->Refresh();
   }
+}
+
+void Engine::AbandonBuild() {
+  if (--buildDepth_ > 0) return;
+  // A half-built scene never comes to life: its objects would fail on the references the
+  // builder did not get to set, and hide the error that stopped it.
+  std::vector<GameObject*> made;
+  made.swap(pendingObjects_);
+  std::vector<GameObject*> tops;
+  for (GameObject* o : made)
+    if (!o->parent_ || !o->parent_->pending_) tops.push_back(o);
+  for (GameObject* o : made) {
+    o->pending_ = false;
+    o->activeInHierarchy_ = false;
+  }
+  for (GameObject* o : tops) DestroyNow(o);
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {

@@ -160,6 +160,7 @@ class Engine {
  private:
   void BeginBuild();
   void EndBuild();
+  void AbandonBuild();
   void PollPlatformEvents();
   void DispatchPointers();
   void PadFocus();

@@ -28,11 +28,23 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 json ReadIndex(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!fs::exists(status)) throw AssetError("missing atlas index " + path.string());
+  if (!fs::is_regular_file(status))
+    throw AssetError("atlas index " + path.string() + " is not a regular file");
+  if (fs::file_size(path, ec) > SpriteAtlas::kMaxIndexBytes)
+    throw AssetError("atlas index " + path.string() + " is larger than " +
+                     std::to_string(SpriteAtlas::kMaxIndexBytes) + " bytes");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AssetError("missing atlas index " + path.string());
   try {
-    return json::parse(in);
-  } catch (const json::exception& e) {
+    // Depth is limited, so a deeply nested index is refused instead of overflowing the stack.
+    return json::parse(in, [](int depth, json::parse_event_t, json&) {
+      if (depth > SpriteAtlas::kMaxIndexDepth) throw AssetError("nests too deep");
+      return true;
+    });
+  } catch (const std::exception& e) {
     throw AssetError("corrupt atlas index " + path.string() + ": " + e.what());
   }
 }
@@ -95,11 +107,25 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
 
   float pixelsPerUnit = 0.0f;
   std::vector<std::string> pageNames;
+  std::vector<std::pair<int, int>> pageSizes;
   std::vector<Sprite> sprites;
   try {
     pixelsPerUnit = index.at("pixelsPerUnit").get<float>();
     if (!(pixelsPerUnit > 0.0f)) throw AssetError("pixelsPerUnit must be positive");
     pageNames = index.at("pages").get<std::vector<std::string>>();
+    const json& sizes = index.at("pageSizes");
+    if (!sizes.is_array() || sizes.size() != pageNames.size())
+      throw AssetError("pageSizes must give [width, height] for each page");
+    for (const json& size : sizes) {
+      if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() ||
+          !size[1].is_number_integer())
+        throw AssetError("pageSizes must give [width, height] for each page");
+      const long long w = size[0].get<long long>(), h = size[1].get<long long>();
+      if (w < 1 || h < 1 || w > kMaxPageSide || h > kMaxPageSide)
+        throw AssetError("a page of " + size.dump() + " pixels is outside 1 to " +
+                         std::to_string(kMaxPageSide));
+      pageSizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+    }
     for (const auto& [name, node] : index.at("sprites").items()) {
       try {
         sprites.push_back(ParseSprite(name, node));
@@ -122,8 +148,14 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
     auto img = std::make_unique<PageImage>();
     img->path = fs::path(folder) / pageName;
     OpenPage(*img);
-    const int w = static_cast<int>(img->image.width), h = static_cast<int>(img->image.height);
     const int pageIndex = static_cast<int>(pages.size());
+    // The header's size is checked before the pixels are allocated: a PNG may claim any size.
+    const auto [w, h] = pageSizes[static_cast<std::size_t>(pageIndex)];
+    if (img->image.width != static_cast<png_uint_32>(w) || img->image.height != static_cast<png_uint_32>(h)) {
+      throw AssetError("corrupt atlas page " + img->path.string() + ": it is " +
+                       std::to_string(img->image.width) + "x" + std::to_string(img->image.height) +
+                       " pixels, the index says " + std::to_string(w) + "x" + std::to_string(h));
+    }
     for (const Sprite& s : sprites) {
       if (s.page != pageIndex) continue;
       if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > w || s.y + s.h > h) {

@@ -3,6 +3,7 @@
 #include "platform/Sprite.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@ struct SDL_Renderer;
 /// until the atlas is destroyed; destroy it before the renderer its textures belong to.
 class SpriteAtlas {
  public:
+  /// Bounds on what an index may ask for, checked before anything is allocated for it.
+  static constexpr int kMaxPageSide = 8192;
+  static constexpr std::uintmax_t kMaxIndexBytes = 16u << 20;
+  static constexpr int kMaxIndexDepth = 16;
+
   SpriteAtlas();
   ~SpriteAtlas();
   SpriteAtlas(const SpriteAtlas&) = delete;

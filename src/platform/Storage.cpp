@@ -1,29 +1,55 @@
 #include "platform/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 Storage::Storage(std::string root) : root_(std::move(root)) {
   std::error_code ec;
   fs::create_directories(root_, ec);
+  if (const char* at = std::getenv("DB_STORAGE_KILL_AT")) {
+    const std::string_view step(at);
+    killAt_ = step == "open"      ? KillAt::Open
+              : step == "write"   ? KillAt::Write
+              : step == "sync"    ? KillAt::Sync
+              : step == "rename"  ? KillAt::Rename
+              : step == "renamed" ? KillAt::Renamed
+                                  : KillAt::None;
+  }
+}
+
+void Storage::MaybeKill(KillAt step) const {
+  if (killAt_ == step) ::kill(::getpid(), SIGKILL);
+}
+
+bool Storage::ResolveInto(std::string_view relative, std::string& out) const {
+  if (relative.empty() || relative.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    const std::size_t end = std::min(relative.find('/', start), relative.size());
+    if (relative.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  out.assign(root_);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += relative;
+  return true;
 }
 
 std::string Storage::Resolve(std::string_view relative) const {
-  const fs::path rel(relative);
-  if (rel.empty() || rel.is_absolute()) return {};
-  for (const auto& part : rel)
-    if (part == "..") return {};
-  return (fs::path(root_) / rel).string();
+  std::string out;
+  if (!ResolveInto(relative, out)) return {};
+  return out;
 }
 
 bool Storage::Exists(std::string_view relative) const {
@@ -43,54 +69,101 @@ bool Storage::CreateFolder(std::string_view relative) {
   if (p.empty()) return false;
   std::error_code ec;
   fs::create_directories(p, ec);
-  return fs::is_directory(p, ec);
+  if (ec) {
+    lastError_ = "cannot create the folder " + p + ": " + ec.message();
+    return false;
+  }
+  if (!fs::is_directory(p, ec)) {
+    lastError_ = p + " is not a folder";
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> Storage::Read(std::string_view relative) const {
   const std::string p = Resolve(relative);
-  if (p.empty()) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  if (p.empty()) {
+    lastError_ = "refused path " + std::string(relative);
+    return std::nullopt;
+  }
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    lastError_ = p + ": " + why;
+    return std::nullopt;
+  };
+  // Non-blocking, so a FIFO in the file's place cannot stall the game.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file");
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) {
+    ::close(fd);
+    return fail("larger than " + std::to_string(kMaxReadBytes) + " bytes");
+  }
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return fail(std::strerror(e));
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(done);
+  lastError_.clear();
+  return text;
 }
 
 bool Storage::WriteReplace(std::string_view relative, std::string_view data) {
-  const std::string target = Resolve(relative);
-  if (target.empty()) {
+  if (!ResolveInto(relative, target_)) {
     lastError_ = "refused path " + std::string(relative);
     return false;
   }
-  const std::string folder = fs::path(target).parent_path().string();
-  const std::string temp = target + ".tmp";
+  folder_.assign(target_, 0, target_.rfind('/'));
+  temp_.assign(target_);
+  temp_ += kTempSuffix;
   auto fail = [&](const char* step) {
-    lastError_ = std::string(step) + " " + temp + ": " + std::strerror(errno ? errno : EIO);
-    ::unlink(temp.c_str());
+    lastError_ = std::string(step) + " " + temp_ + ": " + std::strerror(errno ? errno : EIO);
+    ::unlink(temp_.c_str());
     return false;
   };
   errno = 0;
-  const int fd = fault == Fault::Open ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd =
+      fault == Fault::Open ? -1 : ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("open");
+  MaybeKill(KillAt::Open);
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = fault == Fault::Write ? -1 : ::write(fd, data.data() + done, data.size() - done);
+    // Half first, so a kill at this step leaves a truncated temporary file behind.
+    const std::size_t chunk =
+        killAt_ == KillAt::Write && done == 0 ? (data.size() + 1) / 2 : data.size() - done;
+    const ssize_t n = fault == Fault::Write ? -1 : ::write(fd, data.data() + done, chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return fail("write");
     }
     done += static_cast<std::size_t>(n);
+    MaybeKill(KillAt::Write);
   }
+  MaybeKill(KillAt::Sync);
   if (fault == Fault::Sync || ::fsync(fd) != 0) {
     ::close(fd);
     return fail("sync");
   }
   if (::close(fd) != 0) return fail("close");
-  if (fault == Fault::Rename || ::rename(temp.c_str(), target.c_str()) != 0) return fail("rename");
+  MaybeKill(KillAt::Rename);
+  if (fault == Fault::Rename || ::rename(temp_.c_str(), target_.c_str()) != 0) return fail("rename");
+  MaybeKill(KillAt::Renamed);
   // The rename itself must reach the disk, or a power cut can bring the old file back.
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

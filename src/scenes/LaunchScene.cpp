@@ -15,9 +15,14 @@
 #include "services/AdsSecondaryScript.h"
 #include "services/GameCenterScript.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace {
+constexpr std::array<std::string_view, 3> kAchievementKeys{"achievementScore0Id", "achievementScore1Id",
+                                                           "achievementScore2Id"};
+
 // The two players live from here to the end. Without any cooked sound (a bare test engine)
 // the game runs silent, as it must without them; a cook that lost one clip fails at once.
 void BuildAudioPlayers(AudioSystem& audio) {
@@ -72,7 +77,7 @@ void BuildPersistentObjects() {
   auto* gameCenterScript = gameCenter->AddComponent<GameCenterScript>();
   gameCenterScript->stringAndroidLeaderboard = settings.GetString("leaderboardId");
   for (std::size_t k = 0; k < gameCenterScript->achievementIds.size(); ++k)
-    gameCenterScript->achievementIds[k] = settings.GetString("achievementScore" + std::to_string(k) + "Id");
+    gameCenterScript->achievementIds[k] = settings.GetString(std::string(kAchievementKeys[k]));
   variables->gereAchievementsScore = [](int combienScore) {
     if (GameCenterScript::instance) GameCenterScript::instance->GereAchievementsScore(combienScore);
   };

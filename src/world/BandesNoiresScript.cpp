@@ -4,6 +4,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
+#include <cstdio>
+
 namespace {
 // Just above 22:9, so a 22:9 screen computed in floats does not get a sliver of a bar.
 constexpr float kRatioBandeCote = 2.4455557f;
@@ -20,7 +22,12 @@ void BandesNoiresScript::OnStart() {
   const Vec3 pp = parent ? parent->position() : Vec3{};
   const float s = parent ? parent->gameObject()->transform.localScale.x : 1.0f;
   if (r > kRatioBandeCote) {
-    if (r > kRatioMax) Engine::Get().Quit();
+    if (r > kRatioMax) {
+      // The game cannot lay out a view this wide; say so rather than vanish.
+      std::fprintf(stderr, "the screen is wider than 28:9 (%dx%d); the game quits\n",
+                   Engine::Get().screenWidth(), Engine::Get().screenHeight());
+      Engine::Get().Quit();
+    }
     GameObject* bande = bandes[0];
     bande->SetActive(true);
     const float w = v.largeurEcran + hauteurScreen * -22.0f / 9.0f;

@@ -28,12 +28,15 @@ inline void WriteAtlas(const coretest::fs::path& folder, const std::vector<std::
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(IMG_SavePNG(page, (folder / "page0.png").c_str()), 0) << IMG_GetError();
   SDL_FreeSurface(page);
-  nlohmann::json index = {
-      {"pages", {"page0.png"}}, {"pixelsPerUnit", 16}, {"sprites", nlohmann::json::object()}};
+  nlohmann::json index = {{"pages", {"page0.png"}},
+                          {"pageSizes", {{4, 4}}},
+                          {"pixelsPerUnit", 16},
+                          {"sprites", nlohmann::json::object()}};
   for (const std::string& n : names)
     index["sprites"][n] = {{"page", 0},           {"x", 0},       {"y", 0},       {"w", 1}, {"h", 1},
                            {"pivot", {0.5, 0.5}}, {"width", 1.0}, {"height", 1.0}};
   coretest::WriteText(folder / "atlas.json", index.dump());
+  coretest::WriteText(folder / "settings.json", "{}");
 }
 
 }  // namespace gamescenes

@@ -76,7 +76,7 @@ TEST_F(HeadlessRunTest, EachLoadOfTheGameSceneIsOneRunOfTheReport) {
   Open(1280, 720, DB_ASSETS_DIR);
   RegisterScenes(engine());
   testsupport::WriteAcceptedSave(root_);
-  RunReport report(0);
+  RunReport report;
   engine().LoadSceneNow("LaunchScene");
   report.ObserveGame(0);
   auto frames = [&](int n) {
@@ -106,11 +106,31 @@ TEST_F(HeadlessRunTest, EachLoadOfTheGameSceneIsOneRunOfTheReport) {
   EXPECT_EQ(second.at("end").at("frame"), 16) << "a lost run ends on the first frame that shows the loss";
 }
 
+// The costs are counted in fixed buckets so a long run keeps fixed memory; the figures must
+// still be those of the frames.
+TEST_F(HeadlessRunTest, TheFrameCostFiguresHoldOverAnyNumberOfFrames) {
+  RunReport report;
+  const int kFrames = 300000;
+  double total = 0.0;
+  for (int i = 0; i < kFrames; ++i) {
+    // 1% of the frames cost 500 us or more, the rest 20 to 60 us.
+    const double us = i % 100 == 0 ? 500.0 + i % 7 : 20.0 + (i * 37) % 41;
+    total += us;
+    report.AddFrame(i + 1, us, 0.0, 0, false);
+  }
+  const auto cost = report.ToJson(kFrames, 1, 1280, 720).at("frameCost");
+  EXPECT_NEAR(cost.at("simMeanUs").get<double>(), total / kFrames, 0.05);
+  EXPECT_NEAR(cost.at("simP99Us").get<double>(), 60.0, 60.0 * 0.001 + 0.05);
+  RunReport quick;
+  quick.AddFrame(1, 0.05, 0.0, 0, false);
+  EXPECT_NEAR(quick.ToJson(1, 1, 1280, 720).at("frameCost").at("simP99Us").get<double>(), 0.1, 1e-9);
+}
+
 TEST_F(HeadlessRunTest, TheReportListsEveryStagePlayedInOrderAndHowTheRunEnded) {
   Open(1280, 720, DB_ASSETS_DIR);
   RegisterScenes(engine());
   engine().random.Seed(1);
-  RunReport report(0);
+  RunReport report;
   AutoPlayer joueur;
   testsupport::WriteAcceptedSave(root_);
   engine().LoadSceneNow("LaunchScene");

@@ -1,8 +1,11 @@
 #include "CoreFixture.h"
 
+#include "app/AllocCounter.h"
 #include "core/DataSaver.h"
 #include "core/GameInfos.h"
 #include "platform/Storage.h"
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -189,6 +192,60 @@ TEST_F(SaveFileTest, TheEraseDebugSettingStartsFromANewRecord) {
   EXPECT_EQ(v.bestScore, 0);
   EXPECT_TRUE(v.playMusic);
   EXPECT_FALSE(fs::exists(SaveFile()));
+}
+
+TEST_F(SaveFileTest, StartUpRemovesOnlyTheWritersOwnTemporaryFile) {
+  DataSaver::saveData(Sample(), kName);
+  const fs::path data = root_ / "data";
+  for (const char* copy : {"com.morvel.dashbrawlers.txt.bak", "com.morvel.dashbrawlers.txt.2026-01-01",
+                           "com.morvel.dashbrawlers.txt.tmp.old"})
+    WriteText(data / copy, "the player's own copy");
+  WriteText(data / "com.morvel.dashbrawlers.txt.tmp", "{\"bestScore\": 5");
+  EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), Sample());
+  EXPECT_EQ(DataFolder().size(), 4u);
+  EXPECT_FALSE(fs::exists(data / "com.morvel.dashbrawlers.txt.tmp"));
+  EXPECT_EQ(ReadText(data / "com.morvel.dashbrawlers.txt.bak"), "the player's own copy");
+}
+
+TEST_F(SaveFileTest, SomethingElseAtTheSavePathIsAFailedLoadWithItsWarnings) {
+  const fs::path data = root_ / "data";
+  fs::create_directories(data);
+  const std::string kinds[] = {"folder", "fifo", "device"};
+  for (const std::string& kind : kinds) {
+    fs::remove_all(SaveFile());
+    if (kind == "folder") fs::create_directory(SaveFile());
+    if (kind == "fifo") {
+      ASSERT_EQ(::mkfifo(SaveFile().c_str(), 0644), 0);
+    }
+    if (kind == "device") fs::create_symlink("/dev/zero", SaveFile());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), std::nullopt) << kind;
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.rfind("Failed To Load Data from: ", 0), 0u) << kind << ": " << log;
+    EXPECT_NE(log.find("\nError: "), std::string::npos) << log;
+  }
+}
+
+TEST_F(SaveFileTest, TheTextIsWhatTheJsonLibraryWouldPrint) {
+  GameInfos empty;
+  GameInfos big = Sample();
+  big.bestScore = -2147483647 - 1;
+  big.rateCount = 2147483647;
+  for (const GameInfos& g : {empty, Sample(), big}) {
+    std::string text;
+    AppendJson(text, g);
+    EXPECT_EQ(text, nlohmann::ordered_json(g).dump(2, ' ', true));
+  }
+}
+
+TEST_F(SaveFileTest, ASaveAtAGameOverAllocatesNothingOnceWarmedUp) {
+  Variables& v = MakeGlobalState();
+  v.SaveGame();
+  v.bestScore = 4321;
+  const std::size_t before = HeapAllocations();
+  v.SaveGame();
+  EXPECT_EQ(HeapAllocations() - before, 0u);
+  EXPECT_EQ(DataSaver::loadData<GameInfos>(kName)->bestScore, 4321);
 }
 
 }  // namespace

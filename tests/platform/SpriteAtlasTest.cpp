@@ -254,6 +254,33 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
          WriteText(dir / "atlas.json", index.dump());
        },
        "../atlas0.png"},
+      // A PNG may claim any size; the index says what each page is, and no page may be huge.
+      {"page larger than the index says",
+       [](const fs::path& dir) {
+         json index = json::parse(ReadText(kCooked / "atlas.json"));
+         index["pageSizes"][0] = {1024, 1024};
+         WriteText(dir / "atlas.json", index.dump());
+         CopyPages(dir);
+       },
+       "atlas0.png: it is 2048x2048 pixels, the index says 1024x1024"},
+      {"index asks for a huge page",
+       [](const fs::path& dir) {
+         json index = json::parse(ReadText(kCooked / "atlas.json"));
+         index["pageSizes"][0] = {60000, 60000};
+         WriteText(dir / "atlas.json", index.dump());
+         CopyPages(dir);
+       },
+       "[60000,60000]"},
+      {"index without page sizes",
+       [](const fs::path& dir) {
+         json index = json::parse(ReadText(kCooked / "atlas.json"));
+         index.erase("pageSizes");
+         WriteText(dir / "atlas.json", index.dump());
+         CopyPages(dir);
+       },
+       "pageSizes"},
+      {"index nested too deep",
+       [](const fs::path& dir) { WriteText(dir / "atlas.json", std::string(100000, '[')); }, "atlas.json"},
   };
   SpriteAtlas atlas;
   atlas.Load(kCooked.string(), nullptr);

@@ -2,7 +2,10 @@
 
 #include "platform/Storage.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -72,6 +75,29 @@ TEST_F(EngineStorageTest, PathsThatLeaveTheFolderAreRefused) {
   // Into a folder that does not exist fails cleanly rather than creating it.
   EXPECT_FALSE(storage_.WriteReplace("nowhere/file.json", "x"));
   EXPECT_FALSE(storage_.IsFolder("nowhere"));
+}
+
+TEST_F(EngineStorageTest, OnlyARegularFileOfBoundedSizeIsRead) {
+  const std::filesystem::path data = temp_.path() / "data";
+  ASSERT_EQ(::mkfifo((data / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", data / "zeros");
+  std::filesystem::create_directory(data / "folder");
+  std::ofstream(data / "huge").seekp(Storage::kMaxReadBytes) << 'x';
+  WriteText(data / "small", "{}");
+  std::filesystem::create_symlink(data / "small", data / "link");
+  // A FIFO with no writer would block a plain open for ever; the test hangs if it does.
+  for (const char* name : {"fifo", "zeros", "folder", "huge"}) {
+    EXPECT_EQ(storage_.Read(name), std::nullopt) << name;
+    EXPECT_NE(storage_.lastError().find(name), std::string::npos) << storage_.lastError();
+  }
+  EXPECT_EQ(storage_.Read("small"), "{}");
+  EXPECT_EQ(storage_.Read("link"), "{}");
+}
+
+TEST_F(EngineStorageTest, AFolderThatCannotBeMadeSaysWhy) {
+  WriteText(temp_.path() / "data" / "plain", "x");
+  EXPECT_FALSE(storage_.CreateFolder("plain/inner"));
+  EXPECT_NE(storage_.lastError().find("Not a directory"), std::string::npos) << storage_.lastError();
 }
 
 }  // namespace

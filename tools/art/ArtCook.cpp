@@ -599,11 +599,16 @@ bool WritePages(const Options& options, const std::vector<std::vector<unsigned c
   return !!problems.empty();
 }
 
-std::string BuildIndex(const Inventory& inventory, const std::vector<Placement>& placements, int pageCount) {
+std::string BuildIndex(const Inventory& inventory, const std::vector<Placement>& placements, int pageCount,
+                       const std::vector<int>& heights) {
   json index;
   index["pixelsPerUnit"] = inventory.pixelsPerUnit;
   index["pages"] = json::array();
   for (int page = 0; page < pageCount; ++page) index["pages"].push_back(PageName(page));
+  // The loader checks each page's PNG against these before it allocates the pixels.
+  index["pageSizes"] = json::array();
+  for (int page = 0; page < pageCount; ++page)
+    index["pageSizes"].push_back({inventory.pageSize, heights[page]});
   json sprites = json::object();
   for (std::size_t i = 0; i < inventory.entries.size(); ++i) {
     const Entry& e = inventory.entries[i];
@@ -824,7 +829,7 @@ int Cook(const Options& options) {
     return 1;
   }
   RemoveOldPages(options.outDir, pageCount);
-  WriteFileAtomically(options.outDir / "atlas.json", BuildIndex(inventory, placements, pageCount));
+  WriteFileAtomically(options.outDir / "atlas.json", BuildIndex(inventory, placements, pageCount, heights));
   if (!options.contactDir.empty() && !WriteContactSheets(options, inventory, problems)) {
     Print(problems);
     return 1;
