@@ -67,6 +67,8 @@ class PersoScript final : public Behaviour {
   void Ecrase();
   void LanceGameOverToucheEnnemi();
   void RemoveOneContactSol();
+  /// Knocks the character off a step up it met from the side.
+  void RateMarche();
   void LancePouf();
 
   Vec3 GetPosition() const { return vecPosition; }
@@ -90,6 +92,8 @@ class PersoScript final : public Behaviour {
 
   Mode ModeDe(int stage) const;
   static Mode ModeDuTableau(int stage);
+  /// Whether a platform just met comes at the character from the side (a step's face).
+  bool FaceDevant(const GameObject& sol) const;
   void SetVelocity(Vec2 v);
   void Saute(float vitesse);
   bool Plafond();
@@ -101,5 +105,7 @@ class PersoScript final : public Behaviour {
 
   // Looked up once at start-up: a frame change must not build a name.
   std::vector<Mode> modes_;
+  /// The step whose face the character is against, until it leaves it.
+  const GameObject* faceTouchee_ = nullptr;
   std::vector<std::array<const Sprite*, combienImages>> images_;
 };
