@@ -18,6 +18,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "world/GestionScreensScript.h"
+#include "world/RainbowsScript.h"
 #include "weapons/WeaponScript.h"
 
 #include <algorithm>
@@ -36,6 +37,14 @@ constexpr float kJointure = 0.5f;
 // character.
 constexpr float kSautEnnemi = 24.0f;
 constexpr float kVolBas = 19.0f;
+// Seconds before a rainbow that the flyer starts down towards the next stage's ground, and how
+// far above that ground it hovers: the wings go at the crossing, and a fall from high up lands
+// wherever the gaps have scrolled to.
+constexpr float kAvantRainbow = 1.6f;
+constexpr float kVolAuDessus = 2.5f;
+// A flap rises about 8 units and takes this long to come back down: the last one before the
+// crossing would carry the character over the gap behind its platform.
+constexpr float kDernierBattement = 0.6f;
 constexpr float kSurfHaut = 28.0f;
 constexpr float kSurfRegard = 30.0f;
 // Rider heights that miss a character at the bottom (-9) or at the top (28) of the water.
@@ -187,8 +196,49 @@ void AutoPlayer::Ailes() {
     Appuie(false);
     return;
   }
-  // Flying above the enemies' heads: they cannot be stamped on here.
-  if (perso.GetPosition().y < kVolBas && perso.GetVelocityY() <= 0.0f) Appuie(true);
+  // Flying above the enemies' heads: they cannot be stamped on here, until a running stage comes.
+  float plancher = kVolBas;
+  float avant = 0.0f;
+  if (const float sol = SolApresRainbow(avant); sol > -1e8f)
+    plancher = sol + kDessusSol + (avant > kDernierBattement ? kVolAuDessus : 0.0f);
+  if (perso.GetPosition().y < plancher && perso.GetVelocityY() <= 0.0f) Appuie(true);
+}
+
+int AutoPlayer::RainbowDevant(float& x) const {
+  const RainbowsScript* rainbows = RainbowsScript::instance;
+  if (!rainbows) return -1;
+  // Only one in view counts: a player sees no further.
+  int proche = -1;
+  for (int r = 0; r < RainbowsScript::combienRainbows; ++r) {
+    const float xr = rainbows->vecPosition[static_cast<std::size_t>(r)].x;
+    if (xr > kColonne && xr <= rainbows->maxX && (proche < 0 || xr < x)) {
+      proche = r;
+      x = xr;
+    }
+  }
+  return proche < 0 ? -1 : (proche + 1) % GestionScreensScript::combienScreens;
+}
+
+float AutoPlayer::SolApresRainbow(float& avant) const {
+  const GestionScreensScript& gestion = *GestionScreensScript::instance;
+  const Variables& v = *Variables::instance;
+  float xRainbow = 0.0f;
+  const int ecran = RainbowDevant(xRainbow);
+  if (ecran < 0) return -1e9f;
+  const float t = (xRainbow - kColonne) / (v.solsSpeed * v.rainbowSpeed);
+  const int stage = gestion.GetQuelStageDeScreen(ecran);
+  if (t > kAvantRainbow || Stages::instance->GetAnimType(stage) != Mouvement::Classique) return -1e9f;
+  avant = t;
+  // The platform that will be under the character's column when the rainbow gets there; a screen
+  // not yet in play has all its platforms untagged, so none is told apart by its tag.
+  const SolsScript& sols = *gestion.solsScript[static_cast<std::size_t>(ecran)];
+  const float demi = Stages::instance->GetTailleSol(stage).x * 0.5f;
+  const float x = kColonne + v.solsSpeed * t;
+  for (std::size_t i = 0; i < sols.sol.size(); ++i) {
+    const Vec3& p = sols.vecPosition[i];
+    if (p.x - demi <= x && x <= p.x + demi) return p.y;
+  }
+  return -1e9f;
 }
 
 void AutoPlayer::Surf() {

@@ -24,6 +24,12 @@ class AutoPlayer {
   void Ailes();
   void Appuie(bool tenir);
   bool EnnemiDevant(int ecran, float y) const;
+  /// Height of the next running stage's platform that will be under the character when the
+  /// rainbow ahead reaches it, and the seconds until then, once that is near; a huge negative
+  /// number otherwise.
+  float SolApresRainbow(float& avant) const;
+  /// The screen past the nearest rainbow ahead in view, with that rainbow's x; -1 when none.
+  int RainbowDevant(float& x) const;
   /// Taps the menu's play area, then each ready button once the prompt takes presses.
   void PasseLesPanneaux();
   /// Fires at the enemies ahead, by the weapon's way of firing.

@@ -12,6 +12,7 @@
 #include "effects/GestionBloodScript.h"
 #include "effects/ImpactsScript.h"
 #include "platform/Body2D.h"
+#include "platform/BoxTrigger.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -23,6 +24,7 @@
 #include "weapons/WeaponScript.h"
 #include "world/RainbowScript.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -39,6 +41,7 @@ constexpr float kImpactTropBas = -30.0f;
 constexpr float kArret = -60.0f;
 constexpr float kDessusSol = 8.0f;
 constexpr float kAtterrissage = 5.0f;
+constexpr float kRebondMarche = -90.0f;
 constexpr float kTempsImage = 0.085f;
 constexpr int kSaut_Image = 10;
 constexpr int kChute_Image = 20;
@@ -282,13 +285,18 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
   if (tag == Tags::kSol) {
     const float y = transform().position().y;
     const float solY = g->transform.position().y;
-    if (vec2velocity.y <= 0.0f && solY <= y - kAtterrissage) {
+    // Against a step's face, the lower platform's end is no place to land: the face would slide
+    // through the character standing there.
+    if (vec2velocity.y <= 0.0f && solY <= y - kAtterrissage && !faceTouchee_) {
       ++combienContactsSols;
       rb2d->SetType(Body2D::Type::Kinematic);
       SetVelocity({0.0f, 0.0f});
       vecPosition = transform().position();
       vecPosition.y = solY + kDessusSol;
       transform().SetPosition(vecPosition);
+    } else if (vec2velocity.y <= 0.0f && ModeDe(quelStage) == Mode::Classique && FaceDevant(*g)) {
+      faceTouchee_ = g;
+      RateMarche();
     }
   } else if (tag == Tags::kContactSol) {
     if (Controller()) Controller()->AugmentSolsCount();
@@ -304,7 +312,24 @@ void PersoScript::OnTriggerEnter(Trigger2D& other) {
   }
 }
 
+bool PersoScript::FaceDevant(const GameObject& sol) const {
+  // Its left edge still ahead of the column: the platform came from the side, not from above.
+  const auto* box = sol.GetComponent<BoxTrigger>();
+  return box && sol.transform.position().x - box->size().x * 0.5f > kColonne;
+}
+
+void PersoScript::RateMarche() {
+  // A step up met below its top: standing on (or landing on) the lower platform's end, the
+  // character would hang with the face sliding through it until that end ran out. It drops at
+  // once instead, knocked down in a puff, and the fall reads as the miss it is.
+  combienContactsSols = 0;
+  rb2d->SetType(Body2D::Type::Dynamic);
+  SetVelocity({0.0f, std::min(vec2velocity.y, kRebondMarche)});
+  LancePouf();
+}
+
 void PersoScript::OnTriggerExit(Trigger2D& other) {
+  if (other.gameObject() == faceTouchee_) faceTouchee_ = nullptr;
   if (other.gameObject()->tag == Tags::kSol && vec2velocity.y == 0.0f) RemoveOneContactSol();
 }
 

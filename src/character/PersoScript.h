@@ -69,6 +69,8 @@ class PersoScript final : public Behaviour {
   /// A short shake of the pads at the character's death.
   void SecoueManette();
   void RemoveOneContactSol();
+  /// Knocks the character off a step up it met from the side.
+  void RateMarche();
   void LancePouf();
 
   Vec3 GetPosition() const { return vecPosition; }
@@ -92,6 +94,8 @@ class PersoScript final : public Behaviour {
 
   Mode ModeDe(int stage) const;
   static Mode ModeDuTableau(int stage);
+  /// Whether a platform just met comes at the character from the side (a step's face).
+  bool FaceDevant(const GameObject& sol) const;
   void SetVelocity(Vec2 v);
   void Saute(float vitesse);
   bool Plafond();
@@ -103,5 +107,7 @@ class PersoScript final : public Behaviour {
 
   // Looked up once at start-up: a frame change must not build a name.
   std::vector<Mode> modes_;
+  /// The step whose face the character is against, until it leaves it.
+  const GameObject* faceTouchee_ = nullptr;
   std::vector<std::array<const Sprite*, combienImages>> images_;
 };

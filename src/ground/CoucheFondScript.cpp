@@ -27,7 +27,9 @@ void CoucheFondScript::OnCreate() {
   const Stages& stages = *Stages::instance;
   const SpritesScript& catalogue = *SpritesScript::instance;
   images_.resize(static_cast<std::size_t>(stages.GetCombien()));
+  reperes_.assign(images_.size(), -1);
   for (int s = 0; s < stages.GetCombien(); ++s) {
+    if (repere_) reperes_[static_cast<std::size_t>(s)] = repere_(stages.GetNom(s));
     const std::string base = stages.GetNom(s) + suffixe_;
     for (int k = 0; k < 2; ++k)
       images_[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)] =
@@ -61,5 +63,13 @@ void CoucheFondScript::TropLoin(int quel) {
 
 void CoucheFondScript::ChangeStage(int quelStage) {
   const auto& pair = images_.at(static_cast<std::size_t>(quelStage));
-  for (std::size_t i = 0; i < tileSprites.size(); ++i) tileSprites[i]->sprite = pair[i % 2];
+  const int repere = reperes_.at(static_cast<std::size_t>(quelStage));
+  for (std::size_t i = 0; i < tileSprites.size(); ++i) {
+    const int image = static_cast<int>(i % 2);
+    // The landmark's second place in the ring (tile 2 or 3) shows the plain image mirrored:
+    // 0 | 1 | 1~ | 1 or 0 | 1 | 0 | 0~, whose joins each meet an edge with its own mirror.
+    const bool remplace = repere >= 0 && image == repere && i >= 2;
+    tileSprites[i]->sprite = pair[static_cast<std::size_t>(remplace ? 1 - image : image)];
+    tileSprites[i]->flipX = remplace;
+  }
 }

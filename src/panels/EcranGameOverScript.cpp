@@ -113,7 +113,9 @@ void EcranGameOverScript::OnCreate() {
   }
 
   rewardedOk = false;
+  rewardedFailed_ = false;
   finiSansAds_ = false;
+  if (messageAdvert) messageAdvert->gameObject()->SetActive(false);
   if (AdsScript* ads = AdsScript::instance) ads->SetAdsFinished(false);
 }
 
@@ -217,7 +219,8 @@ void EcranGameOverScript::OnFrame() {
     } else if (quelleSuite == "Quit") {
       v.ChangeEcran("Quit");
     } else {
-      return;  // a continue without its reward: the player picks again
+      RetireContinue();  // a continue without its reward: the player picks again
+      return;
     }
     Engine::Get().LoadScene("GameScene");
   }
@@ -256,12 +259,29 @@ void EcranGameOverScript::ShowScores() {
 }
 
 void EcranGameOverScript::ClickButtonContinue() {
+  Click();
+  quelleSuite = "Continue";
   if (AdsScript* ads = AdsScript::instance; ads && ads->IsRewardedReady()) {
     rewardedOk = false;
     ads->ShowRewarded(this);
+  } else {
+    // The advert went since the offer was made: say so now rather than ignore the press.
+    rewardedFailed_ = true;
+    RetireContinue();
   }
-  Click();
-  quelleSuite = "Continue";
+}
+
+void EcranGameOverScript::RetireContinue() {
+  // One continue a run: whether the advert failed or was cut short, the offer is spent, so its
+  // button goes and a line in its place tells why nothing happened.
+  buttonContinue->SetActive(false);
+  quelleSuite.clear();
+  if (!messageAdvert) return;
+  messageAdvert->SetText(rewardedFailed_ ? "THE ADVERT COULD NOT BE SHOWN"
+                                         : "NO REWARD: THE ADVERT WAS CLOSED");
+  GameObject* message = messageAdvert->gameObject();
+  Place(message, posUI.x, posUI.y + kContinueY * scale);
+  message->SetActive(true);
 }
 
 void EcranGameOverScript::ClickButtonRestart() {

@@ -52,6 +52,8 @@ class EcranGameOverScript final : public Behaviour {
   /// The score-progression display's lines: this run's score and the best one.
   UiText* scoreText = nullptr;
   UiText* bestScoreText = nullptr;
+  /// Takes the continue button's place when its advert ends without the reward.
+  UiText* messageAdvert = nullptr;
 
   ~EcranGameOverScript() override;
   void OnCreate() override;
@@ -61,6 +63,7 @@ class EcranGameOverScript final : public Behaviour {
   void ClickButtonRestart();
   void ClickButtonQuit();
   void RewardedCompleted() { rewardedOk = true; }
+  void RewardedFailedToShow() { rewardedFailed_ = true; }
   void LoadSpriteSheet();
   Routine LaunchNext();
   Routine Ahahah();
@@ -71,6 +74,7 @@ class EcranGameOverScript final : public Behaviour {
  private:
   void SetUpButtons();
   void ShowScores();
+  void RetireContinue();
   void Click();
   bool AdsFinished() const;
   void ClearAdsFinished();
@@ -81,4 +85,5 @@ class EcranGameOverScript final : public Behaviour {
   PanelFrame frame_;
   /// Stands in for the advert manager's flag when there is none, so restart and quit still leave.
   bool finiSansAds_ = false;
+  bool rewardedFailed_ = false;
 };

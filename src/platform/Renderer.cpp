@@ -53,6 +53,9 @@ Renderer::~Renderer() {
 bool Renderer::Open(bool headless, int width, int height, const std::string& title, std::string& error) {
   width_ = width;
   height_ = height;
+  // Art is cooked at several densities and scaled to the screen: filter it, don't block it. The
+  // headless surface filters too, so that screenshots show what a player sees.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (headless) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
@@ -61,8 +64,6 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
-    // Art is cooked at several densities and scaled to the screen: filter it, don't block it.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -362,11 +363,15 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
 }
 
 namespace {
-// The glyph sheet is made for the text's own size on this screen; a scaled text (a score that
-// pops) stretches its glyphs, since a sheet for every size it passes through would cost a font
-// build mid-play and a megabyte per size.
 int TextPixelSize(const UiText& text, float ppu) {
   return std::max(4, static_cast<int>(std::lround(text.fontSize * ppu)));
+}
+// A text drawn larger than its size (a score that pops) takes a second sheet baked at the
+// largest size it reaches and drawn down: filtered down, glyphs stay crisp at every size between,
+// and no font is built mid-play.
+int LargestPixelSize(const UiText& text, float ppu) {
+  return std::max(TextPixelSize(text, ppu),
+                  static_cast<int>(std::lround(text.fontSize * ppu * std::max(1.0f, text.largestScale))));
 }
 }  // namespace
 
@@ -376,20 +381,24 @@ void Renderer::PrepareFonts(const Engine& engine) {
 }
 
 void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go) {
-  if (const UiText* text = go.GetComponent<UiText>())
-    FontFor(text->bold, TextPixelSize(*text, canvas.PixelsPerUnit(height_)));
+  if (const UiText* text = go.GetComponent<UiText>()) {
+    const float ppu = canvas.PixelsPerUnit(height_);
+    FontFor(text->bold, TextPixelSize(*text, ppu));
+    FontFor(text->bold, LargestPixelSize(*text, ppu));
+  }
   for (const GameObject* child : go.children()) PrepareFontsUnder(canvas, *child);
 }
 
 void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu) {
   const int pixelSize = TextPixelSize(text, ppu);
-  Font& font = FontFor(text.bold, pixelSize);
+  const int sheetSize = scale > 1.0f ? LargestPixelSize(text, ppu) : pixelSize;
+  Font& font = FontFor(text.bold, sheetSize);
   int width = 0;
   for (char c : text.text()) {
     const int gi = static_cast<unsigned char>(c) - kFirstGlyph;
     width += font.glyphs[gi >= 0 && gi < kGlyphCount ? gi : '?' - kFirstGlyph].advance;
   }
-  const float k = scale;
+  const float k = scale * static_cast<float>(pixelSize) / static_cast<float>(sheetSize);
   float x = centrePx.x;
   if (text.align == UiText::Align::Center) x -= static_cast<float>(width) * k * 0.5f;
   if (text.align == UiText::Align::Right) x -= static_cast<float>(width) * k;
@@ -407,7 +416,7 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
     }
   };
   if (text.outline) {
-    const float o = std::max(1.0f, static_cast<float>(pixelSize) * k / 16.0f);
+    const float o = std::max(1.0f, static_cast<float>(sheetSize) * k / 16.0f);
     const Color dark{0.08f, 0.06f, 0.1f, text.color.a};
     run(-o, 0, dark);
     run(o, 0, dark);

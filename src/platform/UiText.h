@@ -23,6 +23,9 @@ class UiText final : public Component {
   Align align = Align::Center;
   bool bold = false;
   bool outline = false;  ///< a dark rim for text over busy art
+  /// The largest scale the text is ever drawn at (a score that pops): its glyphs are also baked
+  /// at that size and drawn down, never stretched up.
+  float largestScale = 1.0f;
 
  private:
   char buffer_[kCapacity]{};

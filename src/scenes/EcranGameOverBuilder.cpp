@@ -76,6 +76,12 @@ EcranGameOverScript* BuildEcranGameOver(GameObject* canvas) {
   script->bestScoreText->bold = true;
   script->scoreProgression = progression;
 
+  GameObject* message = GameObject::Create("MessageAdvert", panel);
+  script->messageAdvert = message->AddComponent<UiText>("THE ADVERT COULD NOT BE SHOWN", 3.2f);
+  script->messageAdvert->bold = true;
+  script->messageAdvert->outline = true;
+  message->SetActive(false);
+
   panel->SetActive(false);
   return script;
 }

@@ -81,6 +81,7 @@ EcranJeuScript* BuildEcranJeu(GameObject* canvas, PersoScript* perso, WeaponScri
   script->buttonPause->SetActive(false);
   script->score = Image("Score", panel, "ui/fondScore");
   script->textScore = Number(script->score, 0.25f);
+  script->textScore->largestScale = 2.0f;
   for (const char* name : {"ui/buttonJump", "ui/buttonFire", "ui/buttonWhite", "ui/flecheWhite"})
     script->sprites.push_back(Art(name));
   panel->SetActive(false);

@@ -57,7 +57,7 @@ void AdsPrimaryScript::ShowRewarded() {
 }
 
 void AdsPrimaryScript::HandleRewardedFailedToShow() {
-  if (AdsScript::instance) AdsScript::instance->SetAdsFinished(true);
+  if (AdsScript::instance) AdsScript::instance->RewardedFailedToShow();
 }
 
 void AdsPrimaryScript::HandleUserEarnedReward() {

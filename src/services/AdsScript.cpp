@@ -42,8 +42,13 @@ void AdsScript::ShowRewarded(EcranGameOverScript* ecran) {
     primary->ShowRewarded();
   } else {
     // Nothing can be shown, and a panel waiting for the end must still hear of it.
-    SetAdsFinished(true);
+    RewardedFailedToShow();
   }
+}
+
+void AdsScript::RewardedFailedToShow() {
+  if (ecranGameOverScript) ecranGameOverScript->RewardedFailedToShow();
+  SetAdsFinished(true);
 }
 
 void AdsScript::RewardedCompleted() {

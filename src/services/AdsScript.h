@@ -28,6 +28,8 @@ class AdsScript final : public Behaviour {
   void ShowRewarded(EcranGameOverScript* ecran);
   void ResetRewardedViewed() { rewardedViewed = false; }
   void RewardedCompleted();
+  /// The advert could not open: the panel hears of it, then of the end.
+  void RewardedFailedToShow();
   void SetAdsFinished(bool quoi);
   bool IsAdsFinished() const { return adsFinished; }
 };

@@ -77,7 +77,7 @@ TEST_P(HeadlessDrawing, SkippingTheDrawingChangesNothingButTheTimings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HeadlessDrawing,
-                         ::testing::Values(DrawingCase{"AutoplayedGame", "LaunchScene", true, 3600},
+                         ::testing::Values(DrawingCase{"AutoplayedGame", "LaunchScene", true, 6000},
                                            DrawingCase{"Sandbox", "sandbox", false, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 

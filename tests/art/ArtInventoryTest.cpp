@@ -318,7 +318,7 @@ TEST(GameArt, StripTilesJoinWithoutASeam) {
   };
   for (const char* one : {"laveFront", "mer", "vagueFond-0", "vagueFond-1", "vagueFond-2"})
     ring(std::string("speciaux/") + one, std::string("speciaux/") + one);
-  for (const char* pair : {"woods-back-", "woods-front-", "squid-front-"})
+  for (const char* pair : {"woods-back-", "woods-front-", "squid-front-", "front"})
     ring(std::string("speciaux/") + pair + "0", std::string("speciaux/") + pair + "1");
   // the front waves stand side by side, b on the left of a
   joins.emplace_back("speciaux/vagueFront-b-0", "speciaux/vagueFront-a-0");

@@ -36,7 +36,8 @@ bool MusicPlaying() { return MusicScript::instance && MusicScript::instance->sou
 
 TEST(AudioInPlay, WhatIsHeardFollowsTheRunsShotsKillsDeathsAndStages) {
   GameRun game(Flags(true));
-  game.StepTo(6000);
+  // Long enough for the built-in player to lose a run and restart.
+  game.StepTo(9000);
   const json report = game.Report();
   const json& clips = report.at("audio").at("clips");
   const json& music = report.at("audio").at("music");

@@ -3,6 +3,7 @@
 #include "character/PersoMortScript.h"
 #include "character/PersoScript.h"
 #include "character/PoufScript.h"
+#include "core/Monde.h"
 #include "effects/GestionBloodScript.h"
 #include "effects/ImpactsScript.h"
 #include "platform/Body2D.h"
@@ -188,6 +189,51 @@ TEST_F(PersoTest, OnlyAPlatformFiveUnitsBelowIsLandedOn) {
   Lache(-5.5f);
   EXPECT_EQ(FramesJusquAuSol(40), -1);
   EXPECT_LT(Y(), -13.0f);
+}
+
+// A step up one level higher, met from the side while standing or coming down onto the lower
+// platform's end: the character drops at once, in a puff, and never stands with the face sliding
+// through it; a platform at its own height met the same way is simply run onto.
+TEST_F(PersoTest, AStepUpMetFromTheSideIsAMissAtOnce) {
+  const struct {
+    const char* name;
+    float solY;
+    bool debout;  // standing when the face comes, or still falling towards the lower platform
+    bool rate;
+  } cases[] = {{"step up, standing", -1.0f, true, true},
+               {"step up, landing", -1.0f, false, true},
+               {"same height", -9.0f, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demarre();
+    Lache(c.debout ? 5.0f : 3.0f);
+    if (c.debout) {
+      ASSERT_GT(FramesJusquAuSol(), 0);
+      ASSERT_FLOAT_EQ(Y(), -1.0f);
+    }
+    GameObject* marche = nullptr;
+    engine().Build([&] {
+      marche = GameObject::Create("Marche");
+      marche->tag = "Sol";
+      marche->AddComponent<BoxTrigger>(Vec2{40.0f, 8.0f});
+    });
+    // Scrolled in from the right until its face is just inside the character's right side.
+    for (float face : {2.0f, 1.5f, 1.0f}) {
+      marche->transform.SetPosition(Monde::kColonnePerso + face + 20.0f, c.solY);
+      Frames(1);
+    }
+    if (c.rate) {
+      EXPECT_EQ(perso().combienContactsSols, 0);
+      EXPECT_EQ(body().type(), Body2D::Type::Dynamic);
+      EXPECT_LT(Vy(), 0.0f);
+      EXPECT_TRUE(perso().pouf->activeSelf()) << "the bump shows";
+      EXPECT_EQ(FramesJusquAuSol(15), -1) << "no landing on the lower platform's end";
+      EXPECT_LT(Y(), -1.0f - 8.0f) << "clear below the step's top within a quarter second";
+    } else {
+      EXPECT_GE(perso().combienContactsSols, 1);
+      EXPECT_FLOAT_EQ(Y(), -1.0f);
+    }
+  }
 }
 
 TEST_F(PersoTest, LeavingOneOfTwoOverlappingPlatformsKeepsTheCharacterOnTheOther) {

@@ -7,6 +7,7 @@
 #include "platform/RewardedAdService.h"
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
+#include "platform/UiText.h"
 #include "services/AdsScript.h"
 
 #include <string>
@@ -178,6 +179,41 @@ TEST_F(EcranGameOverTest, TheOfferIsDecidedWhenTheButtonsComeAndTheContinueImage
   EXPECT_GE(swaps, 9);
   EXPECT_LE(swaps, 11);
   EXPECT_EQ(panel().state, 7) << "pressing nothing leaves the panel waiting";
+}
+
+// An advert that is offered but cannot open, or one closed before its reward: the panel stays, the
+// continue button goes (the run has spent its continue) and a line in its place says why; restart
+// still reloads the run.
+TEST_F(EcranGameOverTest, AContinueWithoutItsRewardDropsTheButtonAndSaysWhy) {
+  const struct {
+    const char* mode;
+    const char* message;
+  } cases[] = {{"showFails", "THE ADVERT COULD NOT BE SHOWN"}, {"works", "NO REWARD: THE ADVERT WAS CLOSED"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    GameOverAfter({std::string("advertRewardedMode=") + c.mode, "advertCountdownSeconds=5"});
+    ASSERT_TRUE(Until(7));
+    ASSERT_TRUE(panel().buttonContinue->activeSelf()) << "the advert loads in every mode here";
+    ASSERT_FALSE(panel().messageAdvert->gameObject()->activeSelf());
+    const std::uint64_t scene = SceneSequence();
+    Tap(panel().buttonContinue);
+    Frames(10);
+    // In the working mode the advert is up: close it long before its reward.
+    if (GameObject* overlay = Engine::Get().Find("AdvertOverlay"); overlay && overlay->activeSelf())
+      engine().adverts.Close();
+    Frames(10);
+    ASSERT_EQ(SceneSequence(), scene) << "no reward, so no continue";
+    EXPECT_FALSE(panel().buttonContinue->activeSelf());
+    const GameObject* message = panel().messageAdvert->gameObject();
+    EXPECT_TRUE(message->activeInHierarchy());
+    EXPECT_EQ(panel().messageAdvert->text(), c.message);
+    EXPECT_NEAR(At(message).y, panel().posUI.y + 12.0f * panel().scale, 1e-3) << "where continue was";
+    EXPECT_TRUE(panel().buttonRestart->activeSelf());
+    Tap(panel().buttonRestart);
+    Frames(1);
+    ASSERT_NE(SceneSequence(), scene);
+    EXPECT_EQ(variables().ecranUILancement, "Restart");
+  }
 }
 
 TEST_F(EcranGameOverTest, RestartAndQuitReloadInTheirModesAndReArmTheContinue) {
