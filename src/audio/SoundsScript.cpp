@@ -23,6 +23,7 @@ void SoundsScript::OnCreate() {
   for (std::string_view nom : kClipNames)
     if (!clips.contains(nom)) throw AssetError("sound clip missing: " + std::string(nom));
 
+  // The sources are the player's first five children, in order: the turn they take follows it.
   if (gameObject()->childCount() < kCombienSources)
     throw std::logic_error("the sound player needs " + std::to_string(kCombienSources) + " child sources");
   for (int i = 0; i < kCombienSources; ++i) {
