@@ -18,7 +18,6 @@
 #include "platform/UiImage.h"
 #include "scenes/LaunchScene.h"
 #include "scenes/WorldTemplates.h"
-#include "world/BandesNoiresScript.h"
 #include "world/CameraGalleryScript.h"
 #include "world/GalleryController.h"
 #include "world/GestionScreensGalleryScript.h"
@@ -84,17 +83,7 @@ void BuildInterface() {
   };
   Place(quit, f.L + 15.5f * f.s, f.T - 14.0f * f.s);
 
-  GameObject* bandes = GameObject::Create("BandesNoires", ui);
-  std::array<GameObject*, 2> barres{};
-  for (std::size_t i = 0; i < barres.size(); ++i) {
-    GameObject* bande = GameObject::Create("BandeNoire" + std::to_string(i), bandes);
-    auto* image = bande->AddComponent<UiImage>(&engine.atlas.Get("ui/bandeNoire"));
-    image->size = {1.0f, 1.0f};
-    image->color = Color{0.0f, 0.0f, 0.0f, 1.0f};
-    bande->SetActive(false);
-    barres[i] = bande;
-  }
-  bandes->AddComponent<BandesNoiresScript>()->bandes = barres;
+  BuildBandesNoires(ui);
 }
 
 }  // namespace

@@ -46,7 +46,6 @@
 #include "scenes/WorldTemplates.h"
 #include "services/AdsScript.h"
 #include "services/GameCenterScript.h"
-#include "world/BandesNoiresScript.h"
 #include "world/CameraScreenScript.h"
 #include "world/GestionScreensScript.h"
 #include "world/RainbowScript.h"
@@ -170,7 +169,6 @@ RainbowsScript* BuildRainbows(GestionScreensScript& gestion, const ScreenCameras
 // The interface canvas: the panels in drawing order (the in-game panel under the game-over
 // panel, the menu on top), their switcher, then the letterbox bars over everything.
 void BuildInterface(GameController& controller, PersoScript* perso, WeaponScript* weapon) {
-  const Engine& engine = Engine::Get();
   GameObject* ui = GameObject::Create("Interface");
   ui->AddComponent<Canvas>()->viewHeight = Variables::instance->hauteurEcran;
   EcranJeuScript* jeu = BuildEcranJeu(ui, perso, weapon);
@@ -191,17 +189,7 @@ void BuildInterface(GameController& controller, PersoScript* perso, WeaponScript
   // The score number lives in the in-game panel's score display.
   controller.scoreText = jeu->textScore;
 
-  GameObject* bandes = GameObject::Create("BandesNoires", ui);
-  std::array<GameObject*, 2> barres{};
-  for (std::size_t i = 0; i < barres.size(); ++i) {
-    GameObject* bande = GameObject::Create("BandeNoire" + std::to_string(i), bandes);
-    auto* image = bande->AddComponent<UiImage>(&engine.atlas.Get("ui/bandeNoire"));
-    image->size = {1.0f, 1.0f};
-    image->color = Color{0.0f, 0.0f, 0.0f, 1.0f};
-    bande->SetActive(false);
-    barres[i] = bande;
-  }
-  bandes->AddComponent<BandesNoiresScript>()->bandes = barres;
+  BuildBandesNoires(ui);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/Engine.h"
 #include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/UiImage.h"
+#include "world/BandesNoiresScript.h"
 
 #include <string>
 #include <vector>
@@ -90,4 +92,19 @@ GameObject* CoucheObject(GameObject* screen, const char* name, std::string_view 
     tiles[i] = sr;
   }
   return g;
+}
+
+void BuildBandesNoires(GameObject* ui) {
+  const Engine& engine = Engine::Get();
+  GameObject* bandes = GameObject::Create("BandesNoires", ui);
+  std::array<GameObject*, 2> barres{};
+  for (std::size_t i = 0; i < barres.size(); ++i) {
+    GameObject* bande = GameObject::Create("BandeNoire" + std::to_string(i), bandes);
+    auto* image = bande->AddComponent<UiImage>(&engine.atlas.Get("ui/bandeNoire"));
+    image->size = {1.0f, 1.0f};
+    image->color = Color{0.0f, 0.0f, 0.0f, 1.0f};
+    bande->SetActive(false);
+    barres[i] = bande;
+  }
+  bandes->AddComponent<BandesNoiresScript>()->bandes = barres;
 }

@@ -19,6 +19,10 @@ Template EnnemiTemplate();
 /// A stage decoration: one sprite, placed and keyed by the stage specials of its world screen.
 Template SpecialTemplate();
 
+/// The letterbox: two black bars over everything else of the interface canvas ui, shown and
+/// placed by their behaviour for screens wider or narrower than the game's view.
+void BuildBandesNoires(GameObject* ui);
+
 /// Fills each sheet of the sprite catalogue from its folder of the atlas.
 void FillSpriteSheets(SpritesScript& sprites, const SpriteAtlas& atlas);
 

@@ -2,12 +2,8 @@
 
 #include "core/Variables.h"
 #include "platform/GameObject.h"
-#include "world/CameraGalleryScript.h"
-
-namespace {
-int Suivant(int i) { return i + 1 >= RainbowsGalleryScript::combienRainbows ? 0 : i + 1; }
-int Precedent(int i) { return i - 1 < 0 ? RainbowsGalleryScript::combienRainbows - 1 : i - 1; }
-}  // namespace
+#include "world/CameraScreenScript.h"
+#include "world/CoupeStrips.h"
 
 void RainbowsGalleryScript::OnStart() {
   const Variables& v = *Variables::instance;
@@ -30,26 +26,9 @@ void RainbowsGalleryScript::OnFrame() {
 }
 
 void RainbowsGalleryScript::BougeScreens(int rainbowCentre) {
-  if (rainbowCentre < 0 || rainbowCentre >= combienRainbows) return;
-  const Variables& v = *Variables::instance;
-  const int r = rainbowCentre;
-  const float xr = vecPosition[static_cast<std::size_t>(r)].x;
-  rainbowGauche = Precedent(r);
-  const float xl = vecPosition[static_cast<std::size_t>(rainbowGauche)].x;
-  const float b = xl > minX ? xl : v.centreEcran + v.largeurEcran * 0.5f - v.largeurEcranMax;
-  rainbowDroite = Suivant(r);
-  const float xd = vecPosition[static_cast<std::size_t>(rainbowDroite)].x;
-  const float c = xd > minX && xd < maxX ? xd : v.centreEcran + v.largeurEcran * 0.5f;
-  // Shifted by 1000 so both widths are differences of positive numbers.
-  largeurCamGauche = (xr + 1000.0f) - (b + 1000.0f);
-  largeurCamDroite = (c + 1000.0f) - (xr + 1000.0f);
-  Bouge("gauche", r, r, largeurCamGauche);
-  Bouge("droite", Suivant(r), r, largeurCamDroite);
+  CoupeStrips::BougeScreens(*this, rainbowCentre);
 }
 
 void RainbowsGalleryScript::Bouge(std::string_view cote, int quelleCam, int quelRain, float largeur) {
-  const auto c = static_cast<std::size_t>(quelleCam);
-  if (aActualise[c]) return;
-  aActualise[c] = true;
-  if (cam[c]) cam[c]->Actualise(cote, vecPosition[static_cast<std::size_t>(quelRain)].x, largeur);
+  CoupeStrips::Bouge(*this, cote, quelleCam, quelRain, largeur);
 }

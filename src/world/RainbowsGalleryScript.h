@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-class CameraGalleryScript;
+class CameraScreenScript;
 class GameObject;
 
 /// The gallery's four rainbows, standing still half a view apart: the cameras' strips are cut
@@ -20,7 +20,7 @@ class RainbowsGalleryScript final : public Behaviour {
   float maxX = 0.0f;
   float minX = 0.0f;
   std::array<bool, combienRainbows> aActualise{};
-  std::array<CameraGalleryScript*, combienRainbows> cam{};
+  std::array<CameraScreenScript*, combienRainbows> cam{};
   float largeurCamGauche = 0.0f;
   float largeurCamDroite = 0.0f;
   int rainbowGauche = 0;

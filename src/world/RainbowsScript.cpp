@@ -8,13 +8,13 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "world/CameraScreenScript.h"
+#include "world/CoupeStrips.h"
 #include "world/GestionScreensScript.h"
 
 namespace {
 constexpr float kHideDelay = 0.1f;
 
 int Suivant(int i) { return i + 1 >= RainbowsScript::combienRainbows ? 0 : i + 1; }
-int Precedent(int i) { return i - 1 < 0 ? RainbowsScript::combienRainbows - 1 : i - 1; }
 }  // namespace
 
 RainbowsScript::~RainbowsScript() {
@@ -80,29 +80,10 @@ void RainbowsScript::OnFrame() {
   }
 }
 
-void RainbowsScript::BougeScreens(int rainbowCentre) {
-  if (rainbowCentre < 0 || rainbowCentre >= combienRainbows) return;
-  const Variables& v = *Variables::instance;
-  const int r = rainbowCentre;
-  const float xr = vecPosition[static_cast<std::size_t>(r)].x;
-  rainbowGauche = Precedent(r);
-  const float xl = vecPosition[static_cast<std::size_t>(rainbowGauche)].x;
-  const float b = xl > minX ? xl : v.centreEcran + v.largeurEcran * 0.5f - v.largeurEcranMax;
-  rainbowDroite = Suivant(r);
-  const float xd = vecPosition[static_cast<std::size_t>(rainbowDroite)].x;
-  const float c = xd > minX && xd < maxX ? xd : v.centreEcran + v.largeurEcran * 0.5f;
-  // Shifted by 1000 so both widths are differences of positive numbers.
-  largeurCamGauche = (xr + 1000.0f) - (b + 1000.0f);
-  largeurCamDroite = (c + 1000.0f) - (xr + 1000.0f);
-  Bouge("gauche", r, r, largeurCamGauche);
-  Bouge("droite", Suivant(r), r, largeurCamDroite);
-}
+void RainbowsScript::BougeScreens(int rainbowCentre) { CoupeStrips::BougeScreens(*this, rainbowCentre); }
 
 void RainbowsScript::Bouge(std::string_view cote, int quelleCam, int quelRain, float largeur) {
-  const auto c = static_cast<std::size_t>(quelleCam);
-  if (aActualise[c]) return;
-  aActualise[c] = true;
-  if (cam[c]) cam[c]->Actualise(cote, vecPosition[static_cast<std::size_t>(quelRain)].x, largeur);
+  CoupeStrips::Bouge(*this, cote, quelleCam, quelRain, largeur);
 }
 
 Routine RainbowsScript::Desactive(int quel) {
