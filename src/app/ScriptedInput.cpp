@@ -2,10 +2,7 @@
 
 #include "app/Quote.h"
 #include "platform/Input.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -278,38 +275,22 @@ bool ScriptedInput::Parse(std::string_view text, std::string_view name, std::str
 }
 
 bool ScriptedInput::Load(const std::string& path, std::string& error) {
-  // Non-blocking, so a FIFO cannot stall the start; only a regular file of bounded size is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": cannot be read: " + std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = path + ": is not a regular file";
-    return false;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-    ::close(fd);
-    error = path + ": is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-    return false;
-  }
-  std::string text(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = path + ": cannot be read: " + std::strerror(errno);
-      ::close(fd);
+  const RegularFile file = RegularFile::Read(path, kMaxFileBytes);
+  switch (file.fault) {
+    case RegularFile::Fault::None:
+      break;
+    case RegularFile::Fault::Open:
+    case RegularFile::Fault::Read:
+      error = path + ": cannot be read: " + std::strerror(file.error);
       return false;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    case RegularFile::Fault::NotRegular:
+      error = path + ": is not a regular file";
+      return false;
+    case RegularFile::Fault::TooLarge:
+      error = path + ": is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+      return false;
   }
-  ::close(fd);
-  text.resize(done);
+  const std::string& text = file.text;
   return Parse(text, path, error);
 }
 

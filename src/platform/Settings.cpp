@@ -1,10 +1,8 @@
 #include "platform/Settings.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/RegularFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cmath>
@@ -94,34 +92,20 @@ bool Settings::LoadFile(const std::string& path, std::string& error) {
     error = "settings file " + path + " " + why;
     return false;
   };
-  // Non-blocking, so a FIFO in its place cannot stall start-up; only a regular file is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::string("cannot be opened: ") + std::strerror(errno));
-  struct stat st {};
-  std::string text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("is not a regular file");
+  const RegularFile file = RegularFile::Read(path, kMaxFileBytes);
+  switch (file.fault) {
+    case RegularFile::Fault::None:
+      break;
+    case RegularFile::Fault::Open:
+      return fail(std::string("cannot be opened: ") + std::strerror(file.error));
+    case RegularFile::Fault::NotRegular:
+      return fail("is not a regular file");
+    case RegularFile::Fault::TooLarge:
+      return fail("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    case RegularFile::Fault::Read:
+      return fail(std::string("cannot be read: ") + std::strerror(file.error));
   }
-  if (static_cast<std::size_t>(st.st_size) > kMaxFileBytes) {
-    ::close(fd);
-    return fail("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
-  }
-  text.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return fail(std::string("cannot be read: ") + std::strerror(e));
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  text.resize(done);
+  const std::string& text = file.text;
   std::string why;
   if (!LoadText(text, why)) return fail(why);
   return true;

@@ -1,5 +1,7 @@
 #include "platform/Storage.h"
 
+#include "platform/RegularFile.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -90,33 +92,19 @@ std::optional<std::string> Storage::Read(std::string_view relative) const {
     lastError_ = p + ": " + why;
     return std::nullopt;
   };
-  // Non-blocking, so a FIFO in the file's place cannot stall the game.
-  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("not a regular file");
+  RegularFile file = RegularFile::Read(p, kMaxReadBytes);
+  switch (file.fault) {
+    case RegularFile::Fault::None:
+      break;
+    case RegularFile::Fault::Open:
+    case RegularFile::Fault::Read:
+      return fail(std::strerror(file.error));
+    case RegularFile::Fault::NotRegular:
+      return fail("not a regular file");
+    case RegularFile::Fault::TooLarge:
+      return fail("larger than " + std::to_string(kMaxReadBytes) + " bytes");
   }
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) {
-    ::close(fd);
-    return fail("larger than " + std::to_string(kMaxReadBytes) + " bytes");
-  }
-  std::string text(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return fail(std::strerror(e));
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  text.resize(done);
+  std::string text = std::move(file.text);
   lastError_.clear();
   return text;
 }
