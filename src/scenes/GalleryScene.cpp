@@ -33,24 +33,16 @@ constexpr int kOrdreRainbow = 200;
 using Cameras = std::array<CameraGalleryScript*, GestionScreensGalleryScript::combienScreens>;
 
 CameraGalleryScript* BuildScreen(GameObject* screens, int n, GestionScreensGalleryScript& gestion) {
-  Engine& engine = Engine::Get();
   const auto s = static_cast<std::size_t>(n);
-  const std::string_view layer = GestionScreensScript::layers[s];
-  GameObject* screen = GameObject::Create(std::string(layer), screens);
-  screen->SetLayer(layer);
+  const ScreenBase base = BuildScreenBase(screens, n);
+  GameObject* screen = base.screen;
   gestion.screens[s] = screen;
-  GameObject* camera = GameObject::Create("Camera", screen);
-  auto* cam = camera->AddComponent<Camera>();
-  cam->cullingMask = engine.layers.Mask({layer, "ScreenAll"});
-  // The full-width camera of screen 0 lies under the three strips.
-  cam->depth = n;
-  auto* camScript = camera->AddComponent<CameraGalleryScript>();
-  gestion.fondScript[s] = AddCouche<FondScript>(screen, "Fond", layer, n, kOrdreFond);
-  gestion.milieuScript[s] = AddCouche<MilieuScript>(screen, "Milieu", layer, n, kOrdreMilieu);
+  gestion.fondScript[s] = base.fond;
+  gestion.milieuScript[s] = base.milieu;
   auto* speciaux = GameObject::Create("Speciaux", screen)->AddComponent<SpeciauxScript>();
   speciaux->quelScreen = n;
   gestion.speciauxScript[s] = speciaux;
-  return camScript;
+  return base.camera;
 }
 
 void BuildRainbows(const Cameras& cams) {

@@ -65,21 +65,12 @@ using ScreenCameras = std::array<CameraScreenScript*, GestionScreensScript::comb
 
 // One world screen: its camera, its two background layers and its ring of platforms.
 CameraScreenScript* BuildScreen(GameObject* screens, int n, GestionScreensScript& gestion) {
-  Engine& engine = Engine::Get();
-  const std::string_view layer = GestionScreensScript::layers[static_cast<std::size_t>(n)];
   const auto s = static_cast<std::size_t>(n);
-  GameObject* screen = GameObject::Create(std::string(layer), screens);
-  screen->SetLayer(layer);
+  const ScreenBase base = BuildScreenBase(screens, n);
+  GameObject* screen = base.screen;
   gestion.screens[s] = screen;
-
-  GameObject* camera = GameObject::Create("Camera", screen);
-  auto* cam = camera->AddComponent<Camera>();
-  cam->cullingMask = engine.layers.Mask({layer, "ScreenAll"});
-  cam->depth = n;
-  auto* camScript = camera->AddComponent<CameraScreenScript>();
-
-  gestion.fondScript[s] = AddCouche<FondScript>(screen, "Fond", layer, n, kOrdreFond);
-  gestion.milieuScript[s] = AddCouche<MilieuScript>(screen, "Milieu", layer, n, kOrdreMilieu);
+  gestion.fondScript[s] = base.fond;
+  gestion.milieuScript[s] = base.milieu;
   auto* sols = GameObject::Create("Sols", screen)->AddComponent<SolsScript>();
   sols->ennemisScript = gestion.ennemisScript;
   sols->persoScript = gestion.persoScript;
@@ -89,7 +80,7 @@ CameraScreenScript* BuildScreen(GameObject* screens, int n, GestionScreensScript
   speciaux->quelScreen = n;
   speciaux->persoScript = gestion.persoScript;
   gestion.speciauxScript[s] = speciaux;
-  return camScript;
+  return base.camera;
 }
 
 // In front of every platform row, so the pieces fly over the whole world.

@@ -4,15 +4,21 @@
 #include "core/Tags.h"
 #include "enemies/EnnemiContactMortScript.h"
 #include "enemies/EnnemiScript.h"
+#include "ground/FondScript.h"
+#include "ground/MilieuScript.h"
 #include "ground/SolContactScript.h"
 #include "ground/SolSpritesScript.h"
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Layers.h"
 #include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
 #include "world/BandesNoiresScript.h"
+#include "world/CameraScreenScript.h"
+#include "world/GestionScreensScript.h"
 
 #include <string>
 #include <vector>
@@ -107,4 +113,21 @@ void BuildBandesNoires(GameObject* ui) {
     barres[i] = bande;
   }
   bandes->AddComponent<BandesNoiresScript>()->bandes = barres;
+}
+
+ScreenBase BuildScreenBase(GameObject* screens, int n) {
+  Engine& engine = Engine::Get();
+  const std::string_view layer = GestionScreensScript::layers[static_cast<std::size_t>(n)];
+  ScreenBase base;
+  base.screen = GameObject::Create(std::string(layer), screens);
+  base.screen->SetLayer(layer);
+  GameObject* camera = GameObject::Create("Camera", base.screen);
+  auto* cam = camera->AddComponent<Camera>();
+  cam->cullingMask = engine.layers.Mask({layer, "ScreenAll"});
+  // Screen 0's full-width camera lies under the strips of the others.
+  cam->depth = n;
+  base.camera = camera->AddComponent<CameraScreenScript>();
+  base.fond = AddCouche<FondScript>(base.screen, "Fond", layer, n, kOrdreFond);
+  base.milieu = AddCouche<MilieuScript>(base.screen, "Milieu", layer, n, kOrdreMilieu);
+  return base;
 }

@@ -5,6 +5,9 @@
 #include <array>
 #include <string_view>
 
+class CameraScreenScript;
+class FondScript;
+class MilieuScript;
 class SpriteAtlas;
 class SpriteRenderer;
 class SpritesScript;
@@ -44,3 +47,15 @@ Couche* AddCouche(GameObject* screen, const char* name, std::string_view layer, 
   couche->tileSprites = tiles;
   return couche;
 }
+
+/// What every world screen has, in the game and the gallery alike.
+struct ScreenBase {
+  GameObject* screen = nullptr;
+  CameraScreenScript* camera = nullptr;
+  FondScript* fond = nullptr;
+  MilieuScript* milieu = nullptr;
+};
+
+/// World screen n under screens, on its own layer: its camera (drawing that layer and the shared
+/// one, n-th in depth) and its far and middle background layers.
+ScreenBase BuildScreenBase(GameObject* screens, int n);
