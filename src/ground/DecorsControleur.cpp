@@ -56,6 +56,18 @@ void DecorsControleur::DefileBande(std::size_t premier, float reference) {
   }
 }
 
+void DecorsControleur::PoseFront(float reference, std::string_view layerName, const Sprite& pair,
+                                 const Sprite& impair, const Objets& objects, const Sprites& sprites) {
+  Recommence(reference + decalage);
+  PoseBande(0, posXreferenceHigh, layerName, ordreFront, pair, impair, objects, sprites);
+}
+
+void DecorsControleur::DefileFront() {
+  if (decorObjects.size() < 4) return;
+  posXreferenceHigh -= vitesseFront * Pas(1.0f);
+  DefileBande(0, posXreferenceHigh);
+}
+
 float DecorsControleur::Pas(float facteur) {
   // The platforms' own pace, so the strips keep their place against them.
   return Monde::ScrollStep(Variables::instance->solsSpeed, Engine::Get().time, facteur);

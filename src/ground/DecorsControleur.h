@@ -20,6 +20,11 @@ class DecorsControleur {
   static constexpr float largeurBande = 68.0f;
   /// A strip's four images laid end to end: how far a wrapped image jumps.
   static constexpr float boucle = 4.0f * largeurBande;
+  /// The strips start this far right of the reference the world screen hands over.
+  static constexpr float decalage = 2.0f;
+  /// A front strip runs faster than the platforms, in front of them and of the character.
+  static constexpr float vitesseFront = 1.25f;
+  static constexpr int ordreFront = 170;
 
   std::vector<GameObject*> decorObjects;
   std::vector<float> ouX;
@@ -49,6 +54,10 @@ class DecorsControleur {
   /// Moves the strip of four in use from `premier`; one past the change line comes back at the
   /// right on the next step.
   void DefileBande(std::size_t premier, float reference);
+  /// A stage whose only decoration is one front strip, its images alternating pair and impair.
+  void PoseFront(float reference, std::string_view layerName, const Sprite& pair, const Sprite& impair,
+                 const Objets& objects, const Sprites& sprites);
+  void DefileFront();
   /// How far the world scrolls this frame step, times factor.
   static float Pas(float facteur);
 };

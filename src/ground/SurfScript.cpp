@@ -14,7 +14,6 @@
 namespace {
 constexpr float kVitesseFond = 1.0f;
 constexpr float kVitesseMer = 2.5f;
-constexpr float kDecalage = 2.0f;
 constexpr int kOrdreFond = 10;
 constexpr int kOrdreFront = 14;
 constexpr int kOrdreMer = 170;
@@ -54,7 +53,7 @@ void SurfScript::Active(float posXreference, std::string_view layerName, PersoSc
     trace_[i] = &catalogue.GetSpriteSpecial("tracePlanche-" + std::to_string(i));
 
   persoScript = persoScri;
-  Recommence(posXreference + kDecalage);
+  Recommence(posXreference + decalage);
   tailleAnimC = 3;
   tempsAnimC = 0.07f;
   PoseBande(0, posXreferenceMedium, layerName, kOrdreFond, *vagueFond_[0], *vagueFond_[0], objects, sprites);
