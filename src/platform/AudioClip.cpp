@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 AudioClip::~AudioClip() {
@@ -35,26 +35,40 @@ std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std
 }
 
 float AudioClip::OggLength(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto u8 = [&](std::size_t at) {
+  // Only the ends are read: the first page names the rate, the last one (an Ogg page is under
+  // 64 KiB) the length; a track is a megabyte or more.
+  constexpr std::streamoff kHead = 4096;
+  constexpr std::streamoff kTail = 65536;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return -1.0f;
+  const std::streamoff size = in.tellg();
+  const auto readAt = [&](std::streamoff from, std::streamoff count) {
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    in.seekg(from);
+    in.read(bytes.data(), count);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+  };
+  const std::string head = readAt(0, std::min(size, kHead));
+  const std::string tail = readAt(std::max<std::streamoff>(0, size - kTail), std::min(size, kTail));
+  const auto u8 = [](const std::string& data, std::size_t at) {
     return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at]));
   };
-  const auto le = [&](std::size_t at, int bytes) {
+  const auto le = [&](const std::string& data, std::size_t at, int bytes) {
     std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | u8(at + static_cast<std::size_t>(i));
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | u8(data, at + static_cast<std::size_t>(i));
     return v;
   };
   // First page: the identification packet right after the segment table holds the rate.
   constexpr std::string_view kPage = "OggS";
-  if (data.size() < 28 || data.compare(0, 4, kPage) != 0) return -1.0f;
-  const std::size_t ident = 27 + static_cast<std::size_t>(u8(26));
-  if (data.size() < ident + 16 || data.compare(ident, 7, "\x01vorbis") != 0) return -1.0f;
-  const std::uint64_t rate = le(ident + 12, 4);
+  if (head.size() < 28 || head.compare(0, 4, kPage) != 0) return -1.0f;
+  const std::size_t ident = 27 + static_cast<std::size_t>(u8(head, 26));
+  if (head.size() < ident + 16 || head.compare(ident, 7, "\x01vorbis") != 0) return -1.0f;
+  const std::uint64_t rate = le(head, ident + 12, 4);
   // Last page: its granule position is the stream's length in samples.
-  const std::size_t last = data.rfind(kPage);
-  if (rate == 0 || last == std::string::npos || last + 14 > data.size()) return -1.0f;
-  return static_cast<float>(static_cast<double>(le(last + 6, 8)) / static_cast<double>(rate));
+  const std::size_t last = tail.rfind(kPage);
+  if (rate == 0 || last == std::string::npos || last + 14 > tail.size()) return -1.0f;
+  return static_cast<float>(static_cast<double>(le(tail, last + 6, 8)) / static_cast<double>(rate));
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadOgg(const std::string& name, const std::string& path, bool device) {
