@@ -89,15 +89,17 @@ void OptionsScript::OnEnable() {
 
 void OptionsScript::OnFrame() {
   const Input& input = Engine::Get().input;
+  const bool down = input.GetKeyDown(Input::Key::Down), up = input.GetKeyDown(Input::Key::Up);
+  const bool enter = input.GetKeyDown(Input::Key::Enter);
+  // The list is made only when a key asks, so an open panel allocates nothing a frame.
+  if (!down && !up && !enter) return;
   const std::vector<GameObject*> buttons = Buttons();
   if (buttons.empty()) return;
   const int n = static_cast<int>(buttons.size());
-  const bool down = input.GetKeyDown(Input::Key::Down), up = input.GetKeyDown(Input::Key::Up);
   if (down) focus = focus < 0 ? 0 : (focus + 1) % n;
   if (up) focus = focus < 0 ? n - 1 : (focus + n - 1) % n;
   if (down || up) MontreFocus();
-  if (input.GetKeyDown(Input::Key::Enter) && focus >= 0 && focus < n)
-    Presse(buttons[static_cast<std::size_t>(focus)]);
+  if (enter && focus >= 0 && focus < n) Presse(buttons[static_cast<std::size_t>(focus)]);
 }
 
 std::vector<GameObject*> OptionsScript::Buttons() const {
