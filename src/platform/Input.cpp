@@ -104,7 +104,7 @@ void Input::PadRemoved(int pad) {
 }
 
 void Input::Rumble(float strength, int millis) {
-  if (!rumbleEnabled) return;
+  if (!rumbleEnabled || !vibrationAllowed) return;
   ++rumblesAsked_;
   rumbleStrength_ = strength;
   rumbleMillis_ = millis;

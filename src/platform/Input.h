@@ -116,12 +116,16 @@ class Input {
   /// Takes this frame's presses, releases and pointer events away from whoever reads them next
   /// (what is held stays held), for a layer that owns the screen, such as an advert.
   void Consume();
-  /// Asks every pad that can to shake (the character's death); nothing when rumbleEnabled is off.
+  /// Asks every pad that can to shake (the character's death); nothing unless both
+  /// rumbleEnabled and vibrationAllowed are on.
   void Rumble(float strength, int millis);
   /// The rumble asked since the last call, for the platform to pass on; false when none.
   bool TakeRumble(float& strength, int& millis);
   int rumblesAsked() const { return rumblesAsked_; }
+  /// The desktop's own choice, which it keeps in its settings file.
   bool rumbleEnabled = true;
+  /// The player's accessibility choice, set by the game; it never touches rumbleEnabled.
+  bool vibrationAllowed = true;
 
   /// Background changes since the last call, in order: +1 went to background, -1 came back.
   bool TakeBackgroundChange(bool& background);

@@ -5,6 +5,7 @@
 #include "character/PersoMortScript.h"
 #include "character/PersoScript.h"
 #include "character/PoufScript.h"
+#include "core/Accessibilite.h"
 #include "core/GameController.h"
 #include "core/ObjectPooler.h"
 #include "core/SpritesScript.h"
@@ -25,8 +26,10 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Layers.h"
 #include "platform/Routine.h"
+#include "platform/Settings.h"
 #include "platform/PolygonTrigger.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteAtlas.h"
@@ -200,6 +203,7 @@ void BuildGameScene() {
   // One rank for the world screens and the shared layer, so their orders interleave by height.
   for (std::string_view layer : GestionScreensScript::layers) engine.layers.SetSortingRank(layer, 1);
   engine.layers.SetSortingRank("ScreenAll", 1);
+  engine.input.vibrationAllowed = Accessibilite::FromSettings(engine.settings).vibration;
 
   // Every blood drop, death piece and impact may wait in a routine at the same moment: their
   // frames are set aside now, so a big splash never reaches the heap during play.

@@ -50,6 +50,29 @@ UiText* Number(GameObject* parent, float y) {
   return text;
 }
 
+// A row of the options' accessibility card: the whole row answers, its label on the left and
+// its value in a pill on the right.
+template <class F>
+GameObject* Row(const char* name, GameObject* parent, const char* label, UiText*& value, F click) {
+  GameObject* row = GameObject::Create(name, parent);
+  auto* handler = row->AddComponent<PointerHandler>();
+  handler->size = {46.0f, 5.6f};
+  handler->onDown = [click](const PointerEvent&) { click(); };
+  GameObject* texte = GameObject::Create("Label", row);
+  texte->transform.localPosition = {-21.5f, 0.0f, 0.0f};
+  auto* text = texte->AddComponent<UiText>(label, 2.5f);
+  text->bold = true;
+  text->color = kEncre;
+  text->align = UiText::Align::Left;
+  GameObject* pill = Image("Pastille", row, "ui/pastille", true);
+  pill->transform.localPosition = {15.5f, 0.0f, 0.0f};
+  GameObject* shown = GameObject::Create("Valeur", pill);
+  value = shown->AddComponent<UiText>("", 2.5f);
+  value->bold = true;
+  value->outline = true;
+  return row;
+}
+
 }  // namespace
 
 EcranJeuScript* BuildEcranJeu(GameObject* canvas, PersoScript* perso, WeaponScript* weapon) {
@@ -159,6 +182,7 @@ OptionsScript* BuildOptions(GameObject* canvas, GameObject* placeButtonOptions, 
   fond->AddComponent<PointerHandler>();
   script->fond = fond;
   script->carte = Image("Carte", panel, "ui/carteOptions", true);
+  script->carteAccessibilite = Image("CarteAccessibilite", panel, "ui/carteOptions", true);
   if (closeButton)
     script->options =
         Button("ButtonOptions", panel, "ui/buttonOptions", [script] { script->ClickButtonOptions(); });
@@ -171,6 +195,12 @@ OptionsScript* BuildOptions(GameObject* canvas, GameObject* placeButtonOptions, 
     text->bold = true;
     text->color = kEncre;
   }
+  script->secousse = Row("ButtonSecousse", panel, "Camera shake", script->texteSecousse,
+                         [script] { script->ClickButtonSecousse(); });
+  script->cotes = Row("ButtonCotes", panel, "Swap jump and fire", script->texteCotes,
+                      [script] { script->ClickButtonCotes(); });
+  script->vibration = Row("ButtonVibration", panel, "Vibration", script->texteVibration,
+                          [script] { script->ClickButtonVibration(); });
   script->imageSounds = script->sounds->GetComponent<UiImage>();
   script->imageMusic = script->music->GetComponent<UiImage>();
   for (const char* name : {"ui/musicOff", "ui/musicOn", "ui/soundsOff", "ui/soundsOn"})

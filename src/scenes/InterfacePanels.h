@@ -24,9 +24,9 @@ EcranIntroPersoScript* BuildEcranIntroPerso(GameObject* canvas, GameObject* ecra
 /// The main menu: title, hand, play area, options, leaderboard and achievements buttons, best
 /// score, start-up cover.
 EcranPrincipalScript* BuildEcranPrincipal(GameObject* canvas, GameObject* ecranIntroPerso);
-/// The options panel: veil, card, the sound and music switches, and the copy of the options
-/// button that closes it (unless closeButton is false), laid out around placeButtonOptions when it
-/// first shows.
+/// The options panel: veil, card, the sound and music switches, the accessibility card and its
+/// three rows, and the copy of the options button that closes it (unless closeButton is false),
+/// laid out around placeButtonOptions when it first shows.
 OptionsScript* BuildOptions(GameObject* canvas, GameObject* placeButtonOptions, bool closeButton = true);
 /// The switcher that opens the panel of the launch mode; build it after every panel.
 GestionEcransUIScript* BuildGestionEcransUI(GameObject* canvas, EcranPrincipalScript* menu,

@@ -99,4 +99,15 @@ TEST_F(OptionsSwitchesTest, TheSwitchesWorkWithoutThePlayersAndOpenOnTheSavedSta
   EXPECT_FALSE(options_->gameObject()->activeSelf());
 }
 
+TEST_F(OptionsSwitchesTest, TheAccessibilityRowsClickLikeTheSwitches) {
+  MakeGlobalState(true, true);
+  MakeSounds();
+  MakePanel();
+  TakeLog();
+  options_->ClickButtonSecousse();
+  options_->ClickButtonCotes();
+  options_->ClickButtonVibration();
+  EXPECT_EQ(Clicks(), 3);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/GameSession.h"
 #include "panels/EcranGameOverScript.h"
+#include "panels/OptionsScript.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/PointerHandler.h"
@@ -187,6 +188,30 @@ TEST_F(DesktopInputTest, TheCharacterDeathShakesThePadUnlessTheDesktopSettingIsO
     Frames(1);
     EXPECT_EQ(engine().input.rumblesAsked(), before + (on ? 1 : 0));
   }
+}
+
+TEST_F(DesktopInputTest, TheDpadReachesTheVibrationRowAndSwitchingItOffKeepsThePadStillAtTheNextDeath) {
+  Start("Play");
+  ASSERT_GE(Until([&] { return Menu() && !Menu()->wait->activeSelf(); }), 0);
+  Menu()->ClicButtonOptions();
+  auto* options = Menu()->options->GetComponent<OptionsScript>();
+  Frames(1);
+  for (int i = 0; i < 8 && Focused() != options->vibration; ++i) PadTap(Pad::DpadDown);
+  ASSERT_EQ(Focused(), options->vibration) << "the d-pad walks down to the last row";
+  PadTap(Pad::A);
+  EXPECT_EQ(options->texteVibration->text(), "Off");
+  EXPECT_FALSE(engine().input.vibrationAllowed) << "it follows at once";
+  EXPECT_TRUE(engine().input.rumbleEnabled) << "the desktop's own choice is left alone";
+
+  Variables::instance->ecranUILancement = "Restart";
+  engine().LoadScene("GameScene");
+  Frames(1);
+  ToRun();
+  const int before = engine().input.rumblesAsked();
+  Perso().LanceGameOverToucheEnnemi();
+  Frames(1);
+  EXPECT_EQ(engine().input.rumblesAsked(), before);
+  EXPECT_TRUE(engine().input.rumbleEnabled);
 }
 
 TEST(DesktopLayout, AGameSceneLoadedAfterAResizeLaysOutForTheWindowsNewShape) {
