@@ -82,6 +82,7 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
   }
   if (window_ && !MakePicture(error)) return false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (window_) WarmUp();
   items_.reserve(4096);
   tints_.reserve(64);
   return true;
@@ -95,7 +96,58 @@ bool Renderer::MakePicture(std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  // The picture is opaque: copying it over the window needs no blending.
+  SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
   return true;
+}
+
+void Renderer::WarmUp() {
+  // A GL driver builds the code for each kind of draw the first time it meets it, and that
+  // stalls and allocates; meet every kind the game draws now, in a corner that is cleared after.
+  SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+  if (!probe) return;
+  const Uint32 pixels[16] = {0xffffffffu, 0x80ffffffu, 0x00ffffffu, 0xff000000u, 0xffffffffu, 0x80ffffffu,
+                             0x00ffffffu, 0xff000000u, 0xffffffffu, 0x80ffffffu, 0x00ffffffu, 0xff000000u,
+                             0xffffffffu, 0x80ffffffu, 0x00ffffffu, 0xff000000u};
+  SDL_UpdateTexture(probe, nullptr, pixels, 4 * sizeof(Uint32));
+  SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_BLEND);
+  const SDL_FRect dst{0.0f, 0.0f, 3.0f, 3.0f};
+  const SDL_FPoint centre{1.5f, 1.5f};
+  auto kinds = [&] {
+    SDL_SetTextureColorMod(probe, 255, 255, 255);
+    SDL_SetTextureAlphaMod(probe, 255);
+    SDL_RenderCopyF(renderer_, probe, nullptr, &dst);
+    SDL_SetTextureColorMod(probe, 200, 100, 50);
+    SDL_SetTextureAlphaMod(probe, 128);
+    SDL_RenderCopyF(renderer_, probe, nullptr, &dst);
+    SDL_RenderCopyExF(renderer_, probe, nullptr, &dst, 30.0, &centre, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, probe, nullptr, &dst, 0.0, &centre, SDL_FLIP_HORIZONTAL);
+    SDL_RenderCopyExF(renderer_, probe, nullptr, &dst, 0.0, &centre, SDL_FLIP_VERTICAL);
+    SDL_SetRenderDrawColor(renderer_, 10, 20, 30, 128);
+    SDL_RenderFillRectF(renderer_, &dst);
+    const SDL_FRect sides[2] = {{0.0f, 0.0f, 1.0f, 3.0f}, {2.0f, 0.0f, 1.0f, 3.0f}};
+    SDL_RenderFillRectsF(renderer_, sides, 2);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  };
+  SDL_SetRenderTarget(renderer_, picture_);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  kinds();
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  kinds();
+  const SDL_Rect whole{0, 0, 8, 8};
+  SDL_RenderCopy(renderer_, picture_, nullptr, &whole);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderTarget(renderer_, picture_);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+  SDL_DestroyTexture(probe);
 }
 
 bool Renderer::AdoptWindowSize() {
@@ -259,8 +311,6 @@ void Renderer::Draw(Engine& engine) {
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
 
   Camera* cams[32];
   int camCount = 0;
@@ -269,6 +319,24 @@ void Renderer::Draw(Engine& engine) {
   // Insertion sort: stable, and unlike std::stable_sort it needs no scratch memory.
   for (int i = 1; i < camCount; ++i)
     for (int j = i; j > 0 && cams[j - 1]->depth > cams[j]->depth; --j) std::swap(cams[j - 1], cams[j]);
+
+  // A first camera that fills the whole picture with its background makes a clear to black
+  // redundant: clear straight to its colour instead and skip its fill, one full pass fewer.
+  int firstFilled = -1;
+  for (int ci = 0; ci < camCount; ++ci) {
+    const PixelRect vp = cams[ci]->PixelViewport(width_, height_);
+    if (vp.w <= 0 || vp.h <= 0) continue;
+    if (cams[ci]->clear && vp.x <= 0 && vp.y <= 0 && vp.x + vp.w >= width_ && vp.y + vp.h >= height_)
+      firstFilled = ci;
+    break;
+  }
+  if (firstFilled >= 0) {
+    const Color& bg = cams[firstFilled]->background;
+    SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  }
+  SDL_RenderClear(renderer_);
 
   const Layers& layers = engine.layers;
   for (int ci = 0; ci < camCount; ++ci) {
@@ -280,10 +348,13 @@ void Renderer::Draw(Engine& engine) {
     // SDL's clip rectangle is relative to the viewport.
     const SDL_Rect clip{0, 0, vp.w, vp.h};
     SDL_RenderSetClipRect(renderer_, &clip);
-    if (cam.clear) {
+    if (cam.clear && ci != firstFilled) {
+      // Opaque: blending it would give the same pixels at a higher price.
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, Channel(cam.background.r), Channel(cam.background.g),
                              Channel(cam.background.b), 255);
       SDL_RenderFillRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     const Rect view = cam.WorldView(width_, height_);
     items_.clear();
@@ -432,9 +503,14 @@ void Renderer::Present() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     const PixelRect r = fit().picture();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    // The picture is opaque and copied without blending: bars need a clear, a full fit does not.
+    if (r.x > 0 || r.y > 0 || r.x + r.w < outW || r.y + r.h < outH) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     const SDL_Rect dst{r.x, r.y, r.w, r.h};
     SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
   }

@@ -83,6 +83,7 @@ class Renderer {
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
   bool MakePicture(std::string& error);
+  void WarmUp();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
