@@ -121,9 +121,10 @@ constexpr int kBandRows = 32;
 
 // Workers decode the pages a band at a time; the calling thread, which owns the renderer, uploads
 // each band and hands its buffer back, so only a couple of bands a page are ever in memory.
-// Returns why an upload failed, or nothing; a page that does not decode keeps its error.
+// Returns why an upload failed, or nothing; a page that does not decode keeps its error. A set
+// cancel stops the workers early.
 std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
-                        const std::vector<SDL_Texture*>& textures) {
+                        const std::vector<SDL_Texture*>& textures, const std::atomic<bool>* cancel) {
   struct Band {
     std::size_t page;
     int y, rows;
@@ -149,7 +150,7 @@ std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
       std::lock_guard lock(mutex);
       for (auto& b : store) spare[i].push_back(b.data());
     }
-    for (int y = 0; y < h && !failed; y += bandRows) {
+    for (int y = 0; y < h && !failed && !(cancel && *cancel); y += bandRows) {
       const int rows = std::min(bandRows, h - y);
       unsigned char* pixels = nullptr;
       {
@@ -236,7 +237,22 @@ SpriteAtlas::~SpriteAtlas() = default;
 SpriteAtlas::SpriteAtlas(SpriteAtlas&&) noexcept = default;
 SpriteAtlas& SpriteAtlas::operator=(SpriteAtlas&&) noexcept = default;
 
-void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
+struct SpriteAtlas::PageCheck {
+  std::thread thread;
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  std::string error;  // written before done
+  ~PageCheck() {
+    cancel = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) { Load(folder, renderer, false); }
+
+void SpriteAtlas::LoadCheckingLater(const std::string& folder) { Load(folder, nullptr, true); }
+
+void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater) {
   const fs::path indexPath = fs::path(folder) / "atlas.json";
   const json index = ReadIndex(indexPath);
   const std::string where = "atlas index " + indexPath.string();
@@ -311,12 +327,14 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
     pages.push_back(std::move(texture));
     images.push_back(std::move(img));
   }
-  std::vector<SDL_Texture*> textures;
-  for (const TexturePtr& page : pages) textures.push_back(page.get());
-  const std::string uploadError = DecodePages(images, textures);
-  for (const auto& img : images)
-    if (!img->error.empty()) throw AssetError(img->error);
-  if (!uploadError.empty()) throw AssetError(uploadError);
+  if (!checkLater) {
+    std::vector<SDL_Texture*> textures;
+    for (const TexturePtr& page : pages) textures.push_back(page.get());
+    const std::string uploadError = DecodePages(images, textures, nullptr);
+    for (const auto& img : images)
+      if (!img->error.empty()) throw AssetError(img->error);
+    if (!uploadError.empty()) throw AssetError(uploadError);
+  }
   for (Sprite& s : sprites) {
     if (s.page < 0 || s.page >= static_cast<int>(pages.size())) {
       throw AssetError("corrupt " + where + ": sprite '" + s.name + "' is on page " + std::to_string(s.page) +
@@ -326,9 +344,28 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
   }
   std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
 
+  check_.reset();
+  if (checkLater) {
+    check_ = std::make_unique<PageCheck>();
+    check_->thread = std::thread([check = check_.get(), images = std::move(images)]() mutable {
+      DecodePages(images, {}, &check->cancel);
+      for (const auto& img : images)
+        if (!img->error.empty()) {
+          check->error = img->error;
+          break;
+        }
+      check->done = true;
+    });
+  }
   sprites_ = std::move(sprites);
   pages_ = std::move(pages);
   pixelsPerUnit_ = pixelsPerUnit;
+}
+
+void SpriteAtlas::ThrowIfPageCorrupt(bool wait) const {
+  if (!check_) return;
+  if (wait && check_->thread.joinable()) check_->thread.join();
+  if (check_->done && !check_->error.empty()) throw AssetError(check_->error);
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {
