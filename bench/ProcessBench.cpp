@@ -26,12 +26,9 @@ testsupport::ChildResult RunGame(const std::vector<std::string>& args, const ben
 }
 
 // Exit comes straight after the first present, so this is launch to first frame plus teardown.
-void BM_StartupToFirstFrame(benchmark::State& state) {
-  bench::TempFolder temp;
-  // Drawn, as a window would draw its first frame.
-  const std::vector<std::string> args{
-      "--headless", "--draw-every-frame", "--scene",    "sandbox", "--frames", "1", "--seed",
-      "1",          "--data-dir",         temp / "data"};
+// Wall time of each run, with the child's mean CPU, worst wall time and peak memory.
+void MeasureRuns(benchmark::State& state, const std::vector<std::string>& args,
+                 const bench::TempFolder& temp) {
   double cpu = 0.0, rss = 0.0, worst = 0.0;
   for (auto _ : state) {
     std::string error;
@@ -50,7 +47,34 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   state.counters["worstMs"] = worst * 1e3;
   state.counters["maxRssMiB"] = rss;
 }
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  bench::TempFolder temp;
+  // Drawn, as a window would draw its first frame.
+  const std::vector<std::string> args{
+      "--headless", "--draw-every-frame", "--scene",    "sandbox", "--frames", "1", "--seed",
+      "1",          "--data-dir",         temp / "data"};
+  MeasureRuns(state, args, temp);
+}
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A headless run that never draws: its atlas pages are only checked, off the main thread.
+void BM_UndrawnStartupToFirstFrame(benchmark::State& state) {
+  bench::TempFolder temp;
+  const std::vector<std::string> args{"--headless", "--frames",   "1",          "--seed",
+                                      "1",          "--data-dir", temp / "data"};
+  MeasureRuns(state, args, temp);
+}
+BENCHMARK(BM_UndrawnStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The seed-5 autoplay run to frame 3000, undrawn: its peak memory.
+void BM_Autoplay3000FramesPeakMemory(benchmark::State& state) {
+  bench::TempFolder temp;
+  const std::vector<std::string> args{"--headless", "--autoplay", "--seed",     "5",
+                                      "--frames",   "3000",       "--data-dir", temp / "data"};
+  MeasureRuns(state, args, temp);
+}
+BENCHMARK(BM_Autoplay3000FramesPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A 300-frame headless sandbox run; its own report supplies the in-process frame figures.
 void BM_Sandbox300FramesPeakMemory(benchmark::State& state) {

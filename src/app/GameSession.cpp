@@ -18,6 +18,7 @@
 #include "platform/AssetError.h"
 #include "platform/Renderer.h"
 #include "platform/Settings.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/Storage.h"
 #include "platform/Time.h"
 #include "scenes/SceneList.h"
@@ -84,6 +85,7 @@ EngineConfig GameSession::Config(const CommandLine& cl, std::uint64_t seed, cons
   config.headless = cl.headless;
   // Open even when frames go undrawn, so a screenshot's frame draws as it always has.
   config.render = true;
+  config.atlasPixels = !cl.headless || cl.drawEveryFrame || !cl.screenshots.empty();
   config.audioDevice = !cl.headless;
   config.width = cl.width;
   config.height = cl.height;
@@ -201,6 +203,7 @@ bool GameSession::Draws(int frame) const {
 }
 
 void GameSession::Step() {
+  engine_.atlas.ThrowIfPageCorrupt(false);
   if (cl_.autoplay) autoPlayer_.BeforeFrame();
   const int next = engine_.time.frameCount + 1;
   for (ScriptedInput& script : scripts_)

@@ -19,6 +19,7 @@
 #include "platform/AssetError.h"
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/Time.h"
 
 std::string FindAssetsDir() {
@@ -182,6 +183,7 @@ int RunGame(const CommandLine& given) {
       }
       session.Pace();
     }
+    engine.atlas.ThrowIfPageCorrupt(true);
     if (!cl.reportPath.empty()) {
       std::string error;
       if (!WriteJsonFile(cl.reportPath, session.Report(), error)) {

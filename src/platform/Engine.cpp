@@ -136,7 +136,10 @@ Engine::Engine(const EngineConfig& config)
     if (!config.assetsDir.empty()) {
       std::string error;
       if (!settings.LoadFile(config.assetsDir + "/settings.json", error)) throw AssetError(error);
-      atlas.Load(config.assetsDir, renderer.isOpen() ? renderer.sdl() : nullptr);
+      if (config.atlasPixels)
+        atlas.Load(config.assetsDir, renderer.isOpen() ? renderer.sdl() : nullptr);
+      else
+        atlas.LoadCheckingLater(config.assetsDir);
       audio.LoadFolder(config.assetsDir + "/audio");
     }
   } catch (...) {

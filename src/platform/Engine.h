@@ -34,8 +34,11 @@ struct Vec2;
 
 /// How to open the engine.
 struct EngineConfig {
-  bool headless = true;      ///< no window, no audio device, virtual clock
-  bool render = true;        ///< draw at all (a software surface when headless)
+  bool headless = true;  ///< no window, no audio device, virtual clock
+  bool render = true;    ///< draw at all (a software surface when headless)
+  /// Decode the atlas's pixels; false, for a run that never draws: its pages are only checked,
+  /// off the main thread, and atlas.ThrowIfPageCorrupt reports a bad one.
+  bool atlasPixels = true;
   bool audioDevice = false;  ///< open the mixer (ignored headless)
   int width = 1280;
   int height = 720;

@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -49,29 +54,161 @@ json ReadIndex(const fs::path& path) {
   }
 }
 
-// One page's PNG, opened and measured; its pixels are decoded later, straight into their home.
-struct PageImage {
+// One page's PNG, read a band of rows at a time: a page is never held whole outside its texture.
+struct PageReader {
   fs::path path;
-  png_image image{};
-  void* pixels = nullptr;
-  int pitch = 0;
-  std::vector<unsigned char> scratch;  // without a renderer the pixels only need to decode
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  int passes = 1;
+  char message[200] = "";
   std::string error;
-  ~PageImage() { png_image_free(&image); }
+  ~PageReader() {
+    if (png) png_destroy_read_struct(&png, &info, nullptr);
+    if (file) std::fclose(file);
+  }
 };
 
-void OpenPage(PageImage& page) {
-  std::error_code ec;
-  if (!fs::is_regular_file(page.path, ec)) throw AssetError("missing atlas page " + page.path.string());
-  page.image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&page.image, page.path.string().c_str()))
-    throw AssetError("corrupt atlas page " + page.path.string() + ": " + page.image.message);
-  page.image.format = PNG_FORMAT_BGRA;
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* page = static_cast<PageReader*>(png_get_error_ptr(png));
+  std::snprintf(page->message, sizeof page->message, "%s", message);
+  png_longjmp(png, 1);
 }
 
-void DecodePage(PageImage& page) {
-  if (!png_image_finish_read(&page.image, nullptr, page.pixels, page.pitch, nullptr))
-    page.error = "corrupt atlas page " + page.path.string() + ": " + page.image.message;
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp: these two hold nothing that needs unwinding.
+bool ReadHeader(PageReader& page) {
+  if (setjmp(png_jmpbuf(page.png))) return false;
+  png_init_io(page.png, page.file);
+  png_read_info(page.png, page.info);
+  png_set_expand(page.png);
+  png_set_strip_16(page.png);
+  png_set_gray_to_rgb(page.png);
+  png_set_add_alpha(page.png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(page.png);
+  page.passes = png_set_interlace_handling(page.png);
+  png_read_update_info(page.png, page.info);
+  return true;
+}
+
+bool ReadRows(PageReader& page, unsigned char* rows, int count, std::size_t pitch, bool last) {
+  if (setjmp(png_jmpbuf(page.png))) return false;
+  // An interlaced page comes as one band, each pass filling in more of the same rows.
+  for (int pass = 0; pass < page.passes; ++pass)
+    for (int i = 0; i < count; ++i)
+      png_read_row(page.png, rows + static_cast<std::size_t>(i) * pitch, nullptr);
+  if (last) png_read_end(page.png, nullptr);
+  return true;
+}
+
+std::string Corrupt(const PageReader& page) {
+  return "corrupt atlas page " + page.path.string() + ": " + page.message;
+}
+
+void OpenPage(PageReader& page) {
+  std::error_code ec;
+  if (!fs::is_regular_file(page.path, ec)) throw AssetError("missing atlas page " + page.path.string());
+  page.file = std::fopen(page.path.string().c_str(), "rb");
+  if (!page.file) throw AssetError("missing atlas page " + page.path.string());
+  page.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &page, OnPngError, OnPngWarning);
+  if (page.png) page.info = png_create_info_struct(page.png);
+  if (!page.info) throw AssetError("cannot read atlas page " + page.path.string() + ": out of memory");
+  if (!ReadHeader(page)) throw AssetError(Corrupt(page));
+}
+
+constexpr int kBandRows = 32;
+
+// Workers decode the pages a band at a time; the calling thread, which owns the renderer, uploads
+// each band and hands its buffer back, so only a couple of bands a page are ever in memory.
+// Returns why an upload failed, or nothing; a page that does not decode keeps its error. A set
+// cancel stops the workers early.
+std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
+                        const std::vector<SDL_Texture*>& textures, const std::atomic<bool>* cancel) {
+  struct Band {
+    std::size_t page;
+    int y, rows;
+    unsigned char* pixels;
+  };
+  const bool upload = !textures.empty() && textures.front();
+  const std::size_t buffers = upload ? 2 : 1;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Band> ready;
+  std::vector<std::vector<unsigned char*>> spare(pages.size());
+  std::size_t finished = 0;
+  std::atomic<bool> failed{false};
+  std::atomic<std::size_t> next{0};
+
+  auto decode = [&](std::size_t i) {
+    PageReader& page = *pages[i];
+    const int h = static_cast<int>(png_get_image_height(page.png, page.info));
+    const std::size_t pitch = png_get_rowbytes(page.png, page.info);
+    const int bandRows = page.passes > 1 ? h : std::min(kBandRows, h);
+    std::vector<std::vector<unsigned char>> store(buffers, std::vector<unsigned char>(pitch * bandRows));
+    {
+      std::lock_guard lock(mutex);
+      for (auto& b : store) spare[i].push_back(b.data());
+    }
+    for (int y = 0; y < h && !failed && !(cancel && *cancel); y += bandRows) {
+      const int rows = std::min(bandRows, h - y);
+      unsigned char* pixels = nullptr;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !spare[i].empty(); });
+        pixels = spare[i].back();
+        spare[i].pop_back();
+      }
+      const bool ok = ReadRows(page, pixels, rows, pitch, y + rows == h);
+      if (!ok) {
+        page.error = Corrupt(page);
+        failed = true;
+      }
+      std::lock_guard lock(mutex);
+      if (ok && upload)
+        ready.push_back({i, y, rows, pixels});
+      else
+        spare[i].push_back(pixels);
+      changed.notify_all();
+      if (!ok) break;
+    }
+    // The buffers are this worker's: it waits until the uploader has given them all back.
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return spare[i].size() == buffers; });
+    ++finished;
+    changed.notify_all();
+  };
+  auto work = [&] {
+    for (std::size_t i = next++; i < pages.size(); i = next++) decode(i);
+  };
+
+  const std::size_t threads =
+      std::min<std::size_t>(pages.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  for (std::size_t t = upload ? 0 : 1; t < threads; ++t) workers.emplace_back(work);
+  std::string uploadError;
+  if (upload) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return !ready.empty() || finished == pages.size(); });
+      if (ready.empty()) break;
+      const Band band = ready.front();
+      ready.pop_front();
+      lock.unlock();
+      const int w = static_cast<int>(png_get_image_width(pages[band.page]->png, pages[band.page]->info));
+      const SDL_Rect rect{0, band.y, w, band.rows};
+      if (SDL_UpdateTexture(textures[band.page], &rect, band.pixels, w * 4) != 0 && uploadError.empty())
+        uploadError = "cannot fill the texture of atlas page " + pages[band.page]->path.string() + ": " +
+                      SDL_GetError();
+      lock.lock();
+      spare[band.page].push_back(band.pixels);
+      changed.notify_all();
+    }
+  } else {
+    work();
+  }
+  for (std::thread& t : workers) t.join();
+  return uploadError;
 }
 
 Sprite ParseSprite(const std::string& name, const json& node) {
@@ -100,7 +237,22 @@ SpriteAtlas::~SpriteAtlas() = default;
 SpriteAtlas::SpriteAtlas(SpriteAtlas&&) noexcept = default;
 SpriteAtlas& SpriteAtlas::operator=(SpriteAtlas&&) noexcept = default;
 
-void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
+struct SpriteAtlas::PageCheck {
+  std::thread thread;
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  std::string error;  // written before done
+  ~PageCheck() {
+    cancel = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) { Load(folder, renderer, false); }
+
+void SpriteAtlas::LoadCheckingLater(const std::string& folder) { Load(folder, nullptr, true); }
+
+void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater) {
   const fs::path indexPath = fs::path(folder) / "atlas.json";
   const json index = ReadIndex(indexPath);
   const std::string where = "atlas index " + indexPath.string();
@@ -140,22 +292,24 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
     if (!IsPlainFileName(page)) throw AssetError("corrupt " + where + ": bad page name '" + page + "'");
   }
 
-  // Pages decode in parallel, each straight into its texture's memory: start-up is mostly
-  // this, and a page held twice (decoded, then copied) would double the peak memory.
-  std::vector<std::unique_ptr<PageImage>> images;
+  std::vector<std::unique_ptr<PageReader>> images;
   std::vector<TexturePtr> pages;
   for (const std::string& pageName : pageNames) {
-    auto img = std::make_unique<PageImage>();
+    auto img = std::make_unique<PageReader>();
     img->path = fs::path(folder) / pageName;
     OpenPage(*img);
     const int pageIndex = static_cast<int>(pages.size());
     // The header's size is checked before the pixels are allocated: a PNG may claim any size.
     const auto [w, h] = pageSizes[static_cast<std::size_t>(pageIndex)];
-    if (img->image.width != static_cast<png_uint_32>(w) || img->image.height != static_cast<png_uint_32>(h)) {
-      throw AssetError("corrupt atlas page " + img->path.string() + ": it is " +
-                       std::to_string(img->image.width) + "x" + std::to_string(img->image.height) +
-                       " pixels, the index says " + std::to_string(w) + "x" + std::to_string(h));
+    const png_uint_32 pngW = png_get_image_width(img->png, img->info);
+    const png_uint_32 pngH = png_get_image_height(img->png, img->info);
+    if (pngW != static_cast<png_uint_32>(w) || pngH != static_cast<png_uint_32>(h)) {
+      throw AssetError("corrupt atlas page " + img->path.string() + ": it is " + std::to_string(pngW) + "x" +
+                       std::to_string(pngH) + " pixels, the index says " + std::to_string(w) + "x" +
+                       std::to_string(h));
     }
+    if (png_get_rowbytes(img->png, img->info) != static_cast<std::size_t>(w) * 4)
+      throw AssetError("corrupt atlas page " + img->path.string() + ": it does not read as 8-bit BGRA");
     for (const Sprite& s : sprites) {
       if (s.page != pageIndex) continue;
       if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > w || s.y + s.h > h) {
@@ -164,34 +318,23 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
     }
     TexturePtr texture;
     if (renderer) {
-      texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, w, h));
-      if (!texture || SDL_LockTexture(texture.get(), nullptr, &img->pixels, &img->pitch) != 0)
+      // Static, not streaming: a streaming texture keeps a second copy of its pixels.
+      texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, w, h));
+      if (!texture)
         throw AssetError("cannot make a texture of atlas page " + img->path.string() + ": " + SDL_GetError());
       SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    } else {
-      img->scratch.resize(PNG_IMAGE_SIZE(img->image));
-      img->pixels = img->scratch.data();
-      img->pitch = static_cast<int>(PNG_IMAGE_ROW_STRIDE(img->image));
     }
     pages.push_back(std::move(texture));
     images.push_back(std::move(img));
   }
-  {
-    std::vector<std::thread> workers;
-    std::atomic<std::size_t> next{0};
-    const std::size_t threads =
-        std::min<std::size_t>(images.size(), std::max(1u, std::thread::hardware_concurrency()));
-    auto work = [&] {
-      for (std::size_t i = next++; i < images.size(); i = next++) DecodePage(*images[i]);
-    };
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& t : workers) t.join();
+  if (!checkLater) {
+    std::vector<SDL_Texture*> textures;
+    for (const TexturePtr& page : pages) textures.push_back(page.get());
+    const std::string uploadError = DecodePages(images, textures, nullptr);
+    for (const auto& img : images)
+      if (!img->error.empty()) throw AssetError(img->error);
+    if (!uploadError.empty()) throw AssetError(uploadError);
   }
-  for (std::size_t i = 0; i < images.size(); ++i)
-    if (pages[i]) SDL_UnlockTexture(pages[i].get());
-  for (const auto& img : images)
-    if (!img->error.empty()) throw AssetError(img->error);
   for (Sprite& s : sprites) {
     if (s.page < 0 || s.page >= static_cast<int>(pages.size())) {
       throw AssetError("corrupt " + where + ": sprite '" + s.name + "' is on page " + std::to_string(s.page) +
@@ -201,9 +344,28 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
   }
   std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
 
+  check_.reset();
+  if (checkLater) {
+    check_ = std::make_unique<PageCheck>();
+    check_->thread = std::thread([check = check_.get(), images = std::move(images)]() mutable {
+      DecodePages(images, {}, &check->cancel);
+      for (const auto& img : images)
+        if (!img->error.empty()) {
+          check->error = img->error;
+          break;
+        }
+      check->done = true;
+    });
+  }
   sprites_ = std::move(sprites);
   pages_ = std::move(pages);
   pixelsPerUnit_ = pixelsPerUnit;
+}
+
+void SpriteAtlas::ThrowIfPageCorrupt(bool wait) const {
+  if (!check_) return;
+  if (wait && check_->thread.joinable()) check_->thread.join();
+  if (check_->done && !check_->error.empty()) throw AssetError(check_->error);
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {

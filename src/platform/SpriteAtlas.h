@@ -32,6 +32,14 @@ class SpriteAtlas {
   /// file on a missing or corrupt index or page; on a throw the atlas keeps what it had.
   void Load(const std::string& folder, SDL_Renderer* renderer);
 
+  /// As Load without a renderer, except that the pages' pixels are decode-checked on a worker
+  /// thread while the caller goes on: for a run that never draws.
+  void LoadCheckingLater(const std::string& folder);
+
+  /// Throws the AssetError that LoadCheckingLater's check found, once it has found it; with
+  /// wait, first waits for the check to end.
+  void ThrowIfPageCorrupt(bool wait) const;
+
   /// The sprite of that name, or null when the atlas has none.
   const Sprite* Find(std::string_view name) const;
 
@@ -53,9 +61,13 @@ class SpriteAtlas {
     void operator()(SDL_Texture* texture) const;
   };
   using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+  struct PageCheck;
+
+  void Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater);
 
   // Sorted by name: lookups binary-search a string_view without building a std::string.
   std::vector<Sprite> sprites_;
   std::vector<TexturePtr> pages_;
   float pixelsPerUnit_ = 0.0f;
+  std::unique_ptr<PageCheck> check_;
 };

@@ -236,6 +236,21 @@ INSTANTIATE_TEST_SUITE_P(Runs, BadInputTest,
                                                   },
                                                   1,
                                                   {"atlas0.png", "60000x60000"}},
+                                           // Undrawn, the pixels are checked while the run goes on.
+                                           BadRun{"PagePixelsCorruptInARunThatNeverDraws",
+                                                  {},
+                                                  [](const fs::path& a, const fs::path&) {
+                                                    testsupport::SpoilPngPixels(a / "atlas0.png");
+                                                  },
+                                                  1,
+                                                  {"corrupt atlas page", "atlas0.png"}},
+                                           BadRun{"PagePixelsCorruptInARunThatDraws",
+                                                  {"--draw-every-frame"},
+                                                  [](const fs::path& a, const fs::path&) {
+                                                    testsupport::SpoilPngPixels(a / "atlas0.png");
+                                                  },
+                                                  1,
+                                                  {"corrupt atlas page", "atlas0.png"}},
                                            BadRun{"MissingSpriteOfTheGameOverPanel",
                                                   {},
                                                   [](const fs::path& a, const fs::path&) {

@@ -239,6 +239,13 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
          WriteText(dir / "atlas0.png", "\x89PNG\r\n\x1a\n but then nothing a decoder wants");
        },
        "atlas0.png"},
+      {"page pixels corrupt",
+       [](const fs::path& dir) {
+         fs::copy_file(kCooked / "atlas.json", dir / "atlas.json");
+         CopyPages(dir);
+         testsupport::SpoilPngPixels(dir / "atlas0.png");
+       },
+       "atlas0.png"},
       {"sprite outside its page",
        [](const fs::path& dir) {
          json index = json::parse(ReadText(kCooked / "atlas.json"));
@@ -294,6 +301,68 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
     EXPECT_NE(message.find(c.named), std::string::npos) << message;
     EXPECT_EQ(atlas.size(), loaded);
     EXPECT_EQ(atlas.Find("sandbox-box"), box);
+  }
+}
+
+TEST(SpriteAtlas, CheckingLaterServesTheIndexAtOnceAndReportsCorruptPixelsWhenAsked) {
+  SpriteAtlas good;
+  good.LoadCheckingLater(kCooked.string());
+  EXPECT_EQ(good.size(), CookedAtlas().size());
+  EXPECT_EQ(good.Get("sandbox-box").texture, nullptr);
+  EXPECT_NO_THROW(good.ThrowIfPageCorrupt(true));
+
+  TempDir dir;
+  fs::copy_file(kCooked / "atlas.json", dir.path() / "atlas.json");
+  CopyPages(dir.path());
+  testsupport::SpoilPngPixels(dir.path() / "atlas0.png");
+  SpriteAtlas spoiled;
+  spoiled.LoadCheckingLater(dir.path().string());
+  EXPECT_NE(spoiled.Find("sandbox-box"), nullptr);
+  const std::string message = ThrownMessage([&] { spoiled.ThrowIfPageCorrupt(true); });
+  EXPECT_NE(message.find("corrupt atlas page"), std::string::npos) << message;
+  EXPECT_NE(message.find("atlas0.png"), std::string::npos) << message;
+  // A header that lies is still refused at once.
+  const std::string header = ThrownMessage([&] {
+    testsupport::WriteText(dir.path() / "atlas1.png", "\x89PNG\r\n\x1a\n and no more");
+    spoiled.LoadCheckingLater(dir.path().string());
+  });
+  EXPECT_NE(header.find("atlas1.png"), std::string::npos) << header;
+}
+
+TEST(SpriteAtlas, TexturesHoldEachPagesPixelsExactlyAcrossItsRows) {
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  // Rows straddling the first bands, and the page's last rows.
+  for (const std::size_t pageIndex : {std::size_t{0}, index["pages"].size() - 1}) {
+    SCOPED_TRACE(pageIndex);
+    const Page page = LoadPage(kCooked / index["pages"][pageIndex].get<std::string>());
+    for (const int top : {0, 20, page.h - 70}) {
+      SCOPED_TRACE(top);
+      constexpr int kRows = 70;
+      SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, page.w, kRows, 32, SDL_PIXELFORMAT_RGBA32);
+      ASSERT_NE(target, nullptr) << SDL_GetError();
+      SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+      ASSERT_NE(renderer, nullptr) << SDL_GetError();
+      {
+        SpriteAtlas atlas;
+        atlas.Load(kCooked.string(), renderer);
+        SDL_Texture* texture = nullptr;
+        for (const Sprite* s : atlas.WithPrefix(""))
+          if (s->page == static_cast<int>(pageIndex)) texture = s->texture;
+        ASSERT_NE(texture, nullptr);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect from{0, top, page.w, kRows};
+        ASSERT_EQ(SDL_RenderCopy(renderer, texture, &from, nullptr), 0) << SDL_GetError();
+        SDL_RenderPresent(renderer);
+      }
+      int differing = 0;
+      for (int y = 0; y < kRows; ++y) {
+        const auto* row = static_cast<const unsigned char*>(target->pixels) + y * target->pitch;
+        if (std::memcmp(row, page.At(0, top + y), static_cast<std::size_t>(page.w) * 4)) ++differing;
+      }
+      EXPECT_EQ(differing, 0);
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(target);
+    }
   }
 }
 

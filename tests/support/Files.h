@@ -21,4 +21,12 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+/// Spoils bytes in the middle of a PNG: its header still reads, its pixels no longer decode.
+inline void SpoilPngPixels(const std::filesystem::path& png) {
+  std::string bytes = ReadText(png);
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
+    bytes[i] = static_cast<char>(~bytes[i]);
+  WriteText(png, bytes);
+}
+
 }  // namespace testsupport

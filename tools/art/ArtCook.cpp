@@ -822,8 +822,9 @@ int Cook(const Options& options) {
   }
   for (int& h : heights) h = std::min(inventory.pageSize, (h + 15) / 16 * 16);
 
-  // Paeth suits flat art and spares trying all five filters on every row, which halves the write.
-  stbi_write_force_png_filter = 4;
+  // One filter for every row spares trying all five, which halves the write. "Up" packs this flat
+  // art as small as Paeth and undoes in half the time, and the game decodes every page at start.
+  stbi_write_force_png_filter = 2;
   if (!WritePages(options, pages, inventory.pageSize, heights, problems)) {
     Print(problems);
     return 1;
