@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
 
 #include "platform/AssetError.h"
 #include "platform/Camera.h"
@@ -57,12 +59,7 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
   // headless surface filters too, so that screenshots show what a player sees.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (headless) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) {
-      error = SDL_GetError();
-      return false;
-    }
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!MakeSoftwarePicture(width, height, error)) return false;
   } else {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -70,22 +67,76 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
       error = SDL_GetError();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    // The device's own pixels on a high-density display; later resizes scale the picture.
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    if (PrefersSoftwareDrawing()) {
+      // The device's own pixels on a high-density display; room for the largest display, so a
+      // later resize or fullscreen draws into the same picture without starting again.
+      SDL_GetWindowSizeInPixels(window_, &width_, &height_);
+      int roomW = width_, roomH = height_;
+      for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(d, &mode) != 0) continue;
+        roomW = std::max(roomW, mode.w);
+        roomH = std::max(roomH, mode.h);
+      }
+      if (!MakeSoftwarePicture(roomW, roomH, error)) return false;
+      softwareWindow_ = true;
+      // Else SDL backs the window's surface with a GL texture, and the GL it avoided comes back.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      // The device's own pixels on a high-density display; later resizes scale the picture.
+      if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    }
   }
   if (!renderer_) {
     error = SDL_GetError();
     return false;
   }
-  if (window_ && !MakePicture(error)) return false;
+  if (window_ && !softwareWindow_ && !MakePicture(error)) return false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  if (window_) WarmUp();
+  if (window_ && !softwareWindow_) WarmUp();
   items_.reserve(4096);
   tints_.reserve(64);
   return true;
+}
+
+bool Renderer::PrefersSoftwareDrawing() {
+  // A driver asked for by name is obeyed: ours for "software", the system's for any other.
+  if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked)
+    return std::string_view(asked) == "software";
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without a graphics device the system's GL draws on the processor, spread over every core,
+  // at several times the cost of drawing the picture ourselves.
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return false;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, roomW, roomH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  return renderer_ != nullptr;
+}
+
+void Renderer::WindowPixels(int& w, int& h) const {
+  w = width_;
+  h = height_;
+  if (softwareWindow_)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+  else
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
 }
 
 bool Renderer::MakePicture(std::string& error) {
@@ -153,8 +204,15 @@ void Renderer::WarmUp() {
 bool Renderer::AdoptWindowSize() {
   if (!window_ || !renderer_) return false;
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-  if (w == width_ && h == height_) return false;
+  WindowPixels(w, h);
+  if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return false;
+  if (softwareWindow_) {
+    // Larger than any display was at start (a new monitor): keep the size and scale.
+    if (w > surface_->w || h > surface_->h) return false;
+    width_ = w;
+    height_ = h;
+    return true;
+  }
   const int oldW = width_, oldH = height_;
   width_ = w;
   height_ = h;
@@ -172,7 +230,7 @@ bool Renderer::AdoptWindowSize() {
 WindowFit Renderer::fit() const {
   if (!window_ || !renderer_) return WindowFit(width_, height_, width_, height_, width_, height_);
   int dw = width_, dh = height_, ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  WindowPixels(dw, dh);
   SDL_GetWindowSize(window_, &ww, &wh);
   return WindowFit(width_, height_, dw, dh, ww, wh);
 }
@@ -309,7 +367,8 @@ void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float
 void Renderer::Draw(Engine& engine) {
   if (!renderer_) return;
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
-  SDL_RenderSetViewport(renderer_, nullptr);
+  const SDL_Rect whole{0, 0, width_, height_};
+  SDL_RenderSetViewport(renderer_, &whole);
   SDL_RenderSetClipRect(renderer_, nullptr);
 
   Camera* cams[32];
@@ -336,7 +395,14 @@ void Renderer::Draw(Engine& engine) {
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   }
-  SDL_RenderClear(renderer_);
+  if (softwareWindow_) {
+    // A clear would wipe the whole room kept for larger windows, not just the picture.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
 
   const Layers& layers = engine.layers;
   for (int ci = 0; ci < camCount; ++ci) {
@@ -374,7 +440,7 @@ void Renderer::Draw(Engine& engine) {
       DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.w), static_cast<float>(vp.h));
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, &whole);
   for (Canvas* c : engine.canvases()) DrawCanvas(engine, *c);
   if (const PointerHandler* f = engine.focused(); f && !engine.canvases().empty())
     DrawFocus(*engine.canvases().back(), *f);
@@ -499,6 +565,10 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
 
 void Renderer::Present() {
   if (!renderer_) return;
+  if (softwareWindow_) {
+    PresentSoftware();
+    return;
+  }
   if (picture_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -517,6 +587,24 @@ void Renderer::Present() {
   SDL_RenderPresent(renderer_);
 }
 
+void Renderer::PresentSoftware() {
+  SDL_RenderFlush(renderer_);
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen) return;
+  const PixelRect r = fit().picture();
+  SDL_Rect src{0, 0, width_, height_};
+  SDL_Rect dst{r.x, r.y, r.w, r.h};
+  if (r.x > 0 || r.y > 0 || r.x + r.w < screen->w || r.y + r.h < screen->h)
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+  if (r.w == width_ && r.h == height_)
+    SDL_BlitSurface(surface_, &src, screen, &dst);
+  else if (screen->format->format == surface_->format->format)
+    SDL_SoftStretchLinear(surface_, &src, screen, &dst);
+  else
+    SDL_BlitScaled(surface_, &src, screen, &dst);
+  SDL_UpdateWindowSurface(window_);
+}
+
 bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
   if (!renderer_) {
     error = "no renderer";
@@ -530,8 +618,9 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
   // The picture itself, not the window: the same pixels whatever the window's size.
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
   SDL_RenderSetViewport(renderer_, nullptr);
+  const SDL_Rect whole{0, 0, width_, height_};
   const bool ok =
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+      SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
       IMG_SavePNG(shot, path.c_str()) == 0;
   if (!ok) error = SDL_GetError();
   if (picture_) SDL_SetRenderTarget(renderer_, nullptr);

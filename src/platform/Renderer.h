@@ -31,7 +31,10 @@ class Renderer {
   /// Opens a window (headless == false) or a software surface. Returns false with a message.
   bool Open(bool headless, int width, int height, const std::string& title, std::string& error);
   bool isOpen() const { return renderer_ != nullptr; }
-  bool headless() const { return surface_ != nullptr; }
+  bool headless() const { return window_ == nullptr; }
+  /// True when a window's picture is drawn by the processor into memory of ours and copied to
+  /// the window, not through the system's GL.
+  bool drawsInSoftware() const { return surface_ != nullptr; }
   SDL_Renderer* sdl() const { return renderer_; }
   SDL_Window* window() const { return window_; }
   /// The picture's size: the screen the game lays out for.
@@ -83,6 +86,11 @@ class Renderer {
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
   bool MakePicture(std::string& error);
+  bool MakeSoftwarePicture(int roomW, int roomH, std::string& error);
+  static bool PrefersSoftwareDrawing();
+  /// The window's size in device pixels, what the picture is fitted into.
+  void WindowPixels(int& w, int& h) const;
+  void PresentSoftware();
   void WarmUp();
 
   SDL_Window* window_ = nullptr;
@@ -90,6 +98,7 @@ class Renderer {
   SDL_Surface* surface_ = nullptr;
   SDL_Texture* white_ = nullptr;
   SDL_Texture* picture_ = nullptr;
+  bool softwareWindow_ = false;
   int windowedW_ = 0;  ///< the window's size before it went fullscreen
   int windowedH_ = 0;
   int width_ = 0;
