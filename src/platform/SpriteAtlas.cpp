@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -188,6 +189,17 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
     work();
     for (std::thread& t : workers) t.join();
   }
+  // A renderer drawing into a surface draws sprites with our own code, which reads the pages.
+  std::vector<std::vector<std::uint32_t>> pagePixels;
+  if (renderer && !SDL_RenderGetWindow(renderer)) {
+    for (const auto& img : images) {
+      const std::size_t w = img->image.width, h = img->image.height;
+      auto& kept = pagePixels.emplace_back(w * h);
+      for (std::size_t y = 0; y < h; ++y)
+        std::memcpy(kept.data() + y * w, static_cast<const unsigned char*>(img->pixels) + y * img->pitch,
+                    w * 4);
+    }
+  }
   for (std::size_t i = 0; i < images.size(); ++i)
     if (pages[i]) SDL_UnlockTexture(pages[i].get());
   for (const auto& img : images)
@@ -198,11 +210,16 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) {
                        " of " + std::to_string(pages.size()));
     }
     s.texture = pages[s.page].get();
+    if (!pagePixels.empty()) {
+      s.pagePixels = pagePixels[s.page].data();
+      s.pagePitch = static_cast<int>(images[s.page]->image.width);
+    }
   }
   std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
 
   sprites_ = std::move(sprites);
   pages_ = std::move(pages);
+  pagePixels_ = std::move(pagePixels);
   pixelsPerUnit_ = pixelsPerUnit;
 }
 

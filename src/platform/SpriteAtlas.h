@@ -57,5 +57,6 @@ class SpriteAtlas {
   // Sorted by name: lookups binary-search a string_view without building a std::string.
   std::vector<Sprite> sprites_;
   std::vector<TexturePtr> pages_;
+  std::vector<std::vector<std::uint32_t>> pagePixels_;  // only for a renderer without a window
   float pixelsPerUnit_ = 0.0f;
 };
