@@ -35,6 +35,7 @@ void SoftwareBlitter::Target(std::uint32_t* pixels, int pitch, int width, int he
   height_ = std::max(0, height);
   columns_.resize(static_cast<std::size_t>(width_));
   row_.resize(static_cast<std::size_t>(width_));
+  rows_.resize(static_cast<std::size_t>(std::max(width_, 8192) + 2) * 4);
   Unclip();
 }
 
@@ -64,8 +65,8 @@ void SoftwareBlitter::Taps(int srcSize, int dstSize, int first, int count, bool 
   }
 }
 
-void SoftwareBlitter::BlendRow(std::uint32_t* dst, int count, Tint tint) const {
-  const std::uint32_t* src = row_.data();
+void SoftwareBlitter::BlendRow(std::uint32_t* __restrict dst, int count, Tint tint) const {
+  const std::uint32_t* __restrict src = row_.data();
   if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
     // An untinted copy: each channel and the picture's alpha weighted by 256ths, skipping
     // the clear and the opaque texels.
@@ -106,17 +107,35 @@ void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tin
   const int count = x1 - x0;
   Taps(src.w, dw, x0 - dx, count, flipX, columns_.data());
   const std::uint32_t* origin = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
+  // The source columns this row of the picture reads, and each tap relative to the first.
+  const int first = std::min(columns_[0].offset, columns_[count - 1].offset);
+  const int span =
+      std::max(columns_[0].offset + columns_[0].next, columns_[count - 1].offset + columns_[count - 1].next) -
+      first + 1;
+  const std::size_t lanes = static_cast<std::size_t>(span) * 4;
+  if (rows_.size() < lanes) rows_.resize(lanes);
   std::uint32_t* out = row_.data();
   const Tap* cols = columns_.data();
   for (int y = y0; y < y1; ++y) {
     Tap r{};
     Taps(src.h, dh, y - dy, 1, flipY, &r);
-    const std::uint32_t* row0 = origin + static_cast<std::ptrdiff_t>(r.offset) * src.pitch;
-    const std::uint32_t* row1 = row0 + r.next * src.pitch;
-    const std::uint32_t fy = static_cast<std::uint32_t>(r.frac);
-    for (int i = 0; i < count; ++i)
-      out[i] =
-          Bilinear(row0, row1, cols[i].offset, cols[i].next, static_cast<std::uint32_t>(cols[i].frac), fy);
+    const auto* row0 = reinterpret_cast<const std::uint8_t*>(
+        origin + static_cast<std::ptrdiff_t>(r.offset) * src.pitch + first);
+    const auto* row1 = row0 + static_cast<std::ptrdiff_t>(r.next) * src.pitch * 4;
+    const std::uint16_t fy = static_cast<std::uint16_t>(r.frac),
+                        fy1 = static_cast<std::uint16_t>(kFracOne - r.frac);
+    // Down the two rows once per source column, every channel alike, so it vectorises.
+    std::uint16_t* __restrict mixed = rows_.data();
+    for (std::size_t k = 0; k < lanes; ++k)
+      mixed[k] = static_cast<std::uint16_t>(row0[k] * fy1 + row1[k] * fy);
+    for (int i = 0; i < count; ++i) {
+      const std::uint16_t* left = mixed + (cols[i].offset - first) * 4;
+      const std::uint16_t* right = left + cols[i].next * 4;
+      const std::uint32_t fx = static_cast<std::uint32_t>(cols[i].frac), fx1 = kFracOne - fx;
+      std::uint32_t px = 0;
+      for (int ch = 0; ch < 4; ++ch) px |= ((left[ch] * fx1 + right[ch] * fx) >> (2 * kFracBits)) << (8 * ch);
+      out[i] = px;
+    }
     BlendRow(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0, count, tint);
   }
 }

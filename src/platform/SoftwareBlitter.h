@@ -19,7 +19,8 @@ class SoftwareBlitter {
   };
 
   SoftwareBlitter() = default;
-  /// Draws into pixels (pitch in pixels) from now on; sizes its tables once for that width.
+  /// Draws into pixels (pitch in pixels) from now on; sizes its tables once for that width and
+  /// for images up to the widest atlas page.
   void Target(std::uint32_t* pixels, int pitch, int width, int height);
   /// Nothing outside this rectangle of the picture is written; clamped to the picture.
   void Clip(int x, int y, int w, int h);
@@ -50,4 +51,5 @@ class SoftwareBlitter {
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   std::vector<Tap> columns_;
   std::vector<std::uint32_t> row_;
+  std::vector<std::uint16_t> rows_;  ///< two source rows mixed, per channel; grows to the widest image
 };
