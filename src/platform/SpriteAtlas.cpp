@@ -370,6 +370,11 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
                        " of " + std::to_string(pages.size()));
     }
     s.texture = pages[s.page].get();
+    if (!pagePixels.empty()) {
+      const PagePixels& page = pagePixels[static_cast<std::size_t>(s.page)];
+      s.pagePixels = reinterpret_cast<const std::uint32_t*>(page.pixels);
+      s.pagePitch = page.pitch / 4;
+    }
   }
   std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
 
