@@ -25,12 +25,21 @@ constexpr int kFirstGlyph = 32;
 constexpr int kGlyphCount = 95;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SoftwareBlitter::Tint TintOf(const Color& c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+SoftwareBlitter::Image ImageOf(const Sprite& sp) {
+  return {sp.pagePixels, sp.pagePitch, sp.x, sp.y, sp.w, sp.h};
+}
 }  // namespace
 
 struct Renderer::Font {
   bool bold = false;
   int pixelSize = 0;
   SDL_Texture* texture = nullptr;
+  SDL_Surface* sheet = nullptr;  ///< kept for drawing into a surface
   int height = 0;
   struct Glyph {
     SDL_Rect src{};
@@ -38,6 +47,7 @@ struct Renderer::Font {
   } glyphs[kGlyphCount];
   ~Font() {
     if (texture) SDL_DestroyTexture(texture);
+    if (sheet) SDL_FreeSurface(sheet);
   }
 };
 
@@ -127,6 +137,7 @@ bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
   }
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  blitter_.Target(static_cast<Uint32*>(surface_->pixels), surface_->pitch / 4, width_, height_);
   return renderer_ != nullptr;
 }
 
@@ -211,6 +222,7 @@ bool Renderer::AdoptWindowSize() {
     if (w > surface_->w || h > surface_->h) return false;
     width_ = w;
     height_ = h;
+    blitter_.Target(static_cast<Uint32*>(surface_->pixels), surface_->pitch / 4, width_, height_);
     return true;
   }
   const int oldW = width_, oldH = height_;
@@ -298,7 +310,10 @@ Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
   TTF_CloseFont(ttf);
   font->texture = SDL_CreateTextureFromSurface(renderer_, sheet);
   SDL_SetTextureBlendMode(font->texture, SDL_BLENDMODE_BLEND);
-  SDL_FreeSurface(sheet);
+  if (surface_)
+    font->sheet = sheet;
+  else
+    SDL_FreeSurface(sheet);
   fonts_.push_back(std::move(font));
   return *fonts_.back();
 }
@@ -328,9 +343,10 @@ void Renderer::Tint(SDL_Texture* texture, const Color& c) {
   }
 }
 
-void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH) {
+void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
+                          float vpH) {
   const Sprite* sp = s.sprite;
-  if (!sp->texture) return;
+  if (!sp->texture && !sp->pagePixels) return;
   const Transform& t = s.transform();
   const Vec3 p = t.position();
   const Vec2 scale = t.lossyScale();
@@ -349,11 +365,21 @@ void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float
   const float top = std::round(sy - (1.0f - py) * h), bottom = std::round(sy + py * h);
   const SDL_FRect dst{left, top, right - left, bottom - top};
   if (dst.w <= 0.0f || dst.h <= 0.0f) return;
-  const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
-  Tint(sp->texture, s.color);
   float angle = t.angle();
   angle = std::fmod(angle, 360.0f);
   const bool turned = std::fabs(angle) > 0.01f;
+  if (surface_ && sp->pagePixels) {
+    const SoftwareBlitter::Image img = ImageOf(*sp);
+    if (turned)
+      blitter_.CopyTurned(img, vpX + dst.x, vpY + dst.y, dst.w, dst.h, -angle, px * w, (1.0f - py) * h,
+                          TintOf(s.color), mirrorX, s.flipY);
+    else
+      blitter_.Copy(img, static_cast<int>(vpX + dst.x), static_cast<int>(vpY + dst.y),
+                    static_cast<int>(dst.w), static_cast<int>(dst.h), TintOf(s.color), mirrorX, s.flipY);
+    return;
+  }
+  const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
+  Tint(sp->texture, s.color);
   if (!turned && !mirrorX && !s.flipY) {
     SDL_RenderCopyF(renderer_, sp->texture, &src, &dst);
     return;
@@ -422,6 +448,11 @@ void Renderer::Draw(Engine& engine) {
       SDL_RenderFillRect(renderer_, nullptr);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
+    if (surface_) {
+      // SDL's own fills land before ours do.
+      SDL_RenderFlush(renderer_);
+      blitter_.Clip(vp.x, vp.y, vp.w, vp.h);
+    }
     const Rect view = cam.WorldView(width_, height_);
     items_.clear();
     for (SpriteRenderer* s : engine.sprites()) {
@@ -437,10 +468,12 @@ void Renderer::Draw(Engine& engine) {
     const float ppu = cam.PixelsPerUnit(width_, height_);
     const Vec3 cp = cam.transform().position();
     for (const DrawItem& it : items_)
-      DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.w), static_cast<float>(vp.h));
+      DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.x), static_cast<float>(vp.y),
+                 static_cast<float>(vp.w), static_cast<float>(vp.h));
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderSetViewport(renderer_, &whole);
+  blitter_.Unclip();
   for (Canvas* c : engine.canvases()) DrawCanvas(engine, *c);
   if (const PointerHandler* f = engine.focused(); f && !engine.canvases().empty())
     DrawFocus(*engine.canvases().back(), *f);
@@ -478,7 +511,17 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
     const float w = img->size.x * scale.x * ppu;
     const float h = img->size.y * scale.y * ppu;
     const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    if (img->sprite && img->sprite->texture) {
+    if (img->sprite && surface_ && img->sprite->pagePixels) {
+      const float angle = go.transform.angle();
+      // Whole pixels the way SDL takes a float rectangle, toward zero.
+      if (std::fabs(angle) > 0.01f)
+        blitter_.CopyTurned(ImageOf(*img->sprite), dst.x, dst.y, dst.w, dst.h, -angle, dst.w * 0.5f,
+                            dst.h * 0.5f, TintOf(img->color), img->flipX, false);
+      else
+        blitter_.Copy(ImageOf(*img->sprite), static_cast<int>(dst.x), static_cast<int>(dst.y),
+                      static_cast<int>(dst.w), static_cast<int>(dst.h), TintOf(img->color), img->flipX,
+                      false);
+    } else if (img->sprite && img->sprite->texture) {
       const Sprite* sp = img->sprite;
       const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
       Tint(sp->texture, img->color);
@@ -492,6 +535,7 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
       SDL_SetRenderDrawColor(renderer_, Channel(img->color.r), Channel(img->color.g), Channel(img->color.b),
                              Channel(img->color.a));
       SDL_RenderFillRectF(renderer_, &dst);
+      if (surface_) SDL_RenderFlush(renderer_);
     }
   }
   if (const UiText* text = go.GetComponent<UiText>(); text && text->enabled() && !text->text().empty())
@@ -540,15 +584,30 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
   if (text.align == UiText::Align::Center) x -= static_cast<float>(width) * k * 0.5f;
   if (text.align == UiText::Align::Right) x -= static_cast<float>(width) * k;
   const float y = centrePx.y - static_cast<float>(font.height) * k * 0.5f;
+  const bool ours = surface_ && font.sheet;
+  const SoftwareBlitter::Image sheet =
+      ours ? SoftwareBlitter::Image{static_cast<const std::uint32_t*>(font.sheet->pixels),
+                                    font.sheet->pitch / 4}
+           : SoftwareBlitter::Image{};
   auto run = [&](float ox, float oy, const Color& c) {
-    Tint(font.texture, c);
+    if (!ours) Tint(font.texture, c);
     float pen = x + ox;
     for (char ch : text.text()) {
       int gi = static_cast<unsigned char>(ch) - kFirstGlyph;
       if (gi < 0 || gi >= kGlyphCount) gi = '?' - kFirstGlyph;
       const auto& g = font.glyphs[gi];
       const SDL_FRect dst{pen, y + oy, static_cast<float>(g.src.w) * k, static_cast<float>(g.src.h) * k};
-      if (g.src.w > 0) SDL_RenderCopyF(renderer_, font.texture, &g.src, &dst);
+      if (g.src.w > 0 && ours) {
+        SoftwareBlitter::Image glyph = sheet;
+        glyph.x = g.src.x;
+        glyph.y = g.src.y;
+        glyph.w = g.src.w;
+        glyph.h = g.src.h;
+        blitter_.Copy(glyph, static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h), TintOf(c));
+      } else if (g.src.w > 0) {
+        SDL_RenderCopyF(renderer_, font.texture, &g.src, &dst);
+      }
       pen += static_cast<float>(g.advance) * k;
     }
   };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/MathUtil.h"
+#include "platform/SoftwareBlitter.h"
 #include "platform/WindowFit.h"
 
 struct SDL_Window;
@@ -79,7 +80,8 @@ class Renderer {
   };
   Font& FontFor(bool bold, int pixelSize);
   void Tint(SDL_Texture* texture, const Color& c);
-  void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH);
+  void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
+                  float vpH);
   void DrawCanvas(Engine& engine, const Canvas& canvas);
   void DrawFocus(const Canvas& canvas, const PointerHandler& focus);
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
@@ -108,4 +110,5 @@ class Renderer {
   std::string fontRegular_;
   std::string fontBold_;
   std::vector<std::unique_ptr<Font>> fonts_;
+  SoftwareBlitter blitter_;  ///< draws the headless surface's copies
 };

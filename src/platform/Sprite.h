@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Texture;
@@ -12,4 +13,8 @@ struct Sprite {
   float pivotX = 0.5f, pivotY = 0.5f;  // fraction of the size from the bottom-left corner
   float width = 0.0f, height = 0.0f;   // world units
   SDL_Texture* texture = nullptr;      // null when the atlas was loaded without a renderer
+  // The page's ARGB pixels, pitch in pixels: kept only when the renderer draws into a surface,
+  // which draws sprites with its own code because a texture's pixels cannot be read back.
+  const std::uint32_t* pagePixels = nullptr;
+  int pagePitch = 0;
 };

@@ -124,13 +124,14 @@ constexpr int kBandRows = 32;
 // Returns why an upload failed, or nothing; a page that does not decode keeps its error. A set
 // cancel stops the workers early.
 std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
-                        const std::vector<SDL_Texture*>& textures, const std::atomic<bool>* cancel) {
+                        const std::vector<SDL_Texture*>& textures, const std::atomic<bool>* cancel,
+                        const std::vector<SpriteAtlas::PagePixels>& direct = {}) {
   struct Band {
     std::size_t page;
     int y, rows;
     unsigned char* pixels;
   };
-  const bool upload = !textures.empty() && textures.front();
+  const bool upload = direct.empty() && !textures.empty() && textures.front();
   const std::size_t buffers = upload ? 2 : 1;
   std::mutex mutex;
   std::condition_variable changed;
@@ -140,7 +141,22 @@ std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
   std::atomic<bool> failed{false};
   std::atomic<std::size_t> next{0};
 
+  // Straight into the page's own memory: nothing to hand over, nothing held twice.
+  auto decodeInPlace = [&](std::size_t i) {
+    PageReader& page = *pages[i];
+    const SpriteAtlas::PagePixels& to = direct[i];
+    const int bandRows = page.passes > 1 ? to.h : std::min(kBandRows, to.h);
+    for (int y = 0; y < to.h && !failed; y += bandRows) {
+      const int rows = std::min(bandRows, to.h - y);
+      if (!ReadRows(page, to.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(to.pitch), rows,
+                    static_cast<std::size_t>(to.pitch), y + rows == to.h)) {
+        page.error = Corrupt(page);
+        failed = true;
+      }
+    }
+  };
   auto decode = [&](std::size_t i) {
+    if (!direct.empty()) return decodeInPlace(i);
     PageReader& page = *pages[i];
     const int h = static_cast<int>(png_get_image_height(page.png, page.info));
     const std::size_t pitch = png_get_rowbytes(page.png, page.info);
@@ -294,6 +310,10 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
 
   std::vector<std::unique_ptr<PageReader>> images;
   std::vector<TexturePtr> pages;
+  std::vector<PagePixels> pagePixels;
+  SDL_RendererInfo info{};
+  const bool software =
+      renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   for (const std::string& pageName : pageNames) {
     auto img = std::make_unique<PageReader>();
     img->path = fs::path(folder) / pageName;
@@ -318,11 +338,18 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
     }
     TexturePtr texture;
     if (renderer) {
-      // Static, not streaming: a streaming texture keeps a second copy of its pixels.
-      texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, w, h));
-      if (!texture)
+      // A GL texture is static: a streaming one keeps a second copy of its pixels. A software
+      // renderer's streaming texture is the very memory it draws from, so it is decoded into.
+      texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32,
+                                      software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w,
+                                      h));
+      PagePixels pixels{nullptr, 0, w, h};
+      void* memory = nullptr;
+      if (!texture || (software && SDL_LockTexture(texture.get(), nullptr, &memory, &pixels.pitch) != 0))
         throw AssetError("cannot make a texture of atlas page " + img->path.string() + ": " + SDL_GetError());
       SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+      pixels.pixels = static_cast<unsigned char*>(memory);
+      if (software) pagePixels.push_back(pixels);
     }
     pages.push_back(std::move(texture));
     images.push_back(std::move(img));
@@ -330,7 +357,9 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
   if (!checkLater) {
     std::vector<SDL_Texture*> textures;
     for (const TexturePtr& page : pages) textures.push_back(page.get());
-    const std::string uploadError = DecodePages(images, textures, nullptr);
+    const std::string uploadError = DecodePages(images, textures, nullptr, pagePixels);
+    for (const TexturePtr& page : pages)
+      if (software) SDL_UnlockTexture(page.get());
     for (const auto& img : images)
       if (!img->error.empty()) throw AssetError(img->error);
     if (!uploadError.empty()) throw AssetError(uploadError);
@@ -341,6 +370,11 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
                        " of " + std::to_string(pages.size()));
     }
     s.texture = pages[s.page].get();
+    if (!pagePixels.empty()) {
+      const PagePixels& page = pagePixels[static_cast<std::size_t>(s.page)];
+      s.pagePixels = reinterpret_cast<const std::uint32_t*>(page.pixels);
+      s.pagePitch = page.pitch / 4;
+    }
   }
   std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
 
@@ -359,6 +393,7 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
   }
   sprites_ = std::move(sprites);
   pages_ = std::move(pages);
+  pagePixels_ = std::move(pagePixels);
   pixelsPerUnit_ = pixelsPerUnit;
 }
 
@@ -390,5 +425,10 @@ std::vector<const Sprite*> SpriteAtlas::WithPrefix(std::string_view prefix) cons
 }
 
 std::size_t SpriteAtlas::size() const { return sprites_.size(); }
+
+const SpriteAtlas::PagePixels* SpriteAtlas::Pixels(int page) const {
+  if (page < 0 || static_cast<std::size_t>(page) >= pagePixels_.size()) return nullptr;
+  return &pagePixels_[static_cast<std::size_t>(page)];
+}
 
 float SpriteAtlas::pixelsPerUnit() const { return pixelsPerUnit_; }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+/// Draws filtered, tinted, blended copies of ARGB8888 images straight into an ARGB8888 picture,
+/// without allocating: the headless picture's sprites, so that a frame costs neither SDL's
+/// temporary surfaces nor its per-pixel generic blit.
+class SoftwareBlitter {
+ public:
+  /// Pixels of an image; pitch in pixels. x, y, w, h is the part that is copied.
+  struct Image {
+    const std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  struct Tint {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  };
+
+  SoftwareBlitter() = default;
+  /// Draws into pixels (pitch in pixels) from now on; sizes its tables once for that width and
+  /// for images up to the widest atlas page.
+  void Target(std::uint32_t* pixels, int pitch, int width, int height);
+  /// Nothing outside this rectangle of the picture is written; clamped to the picture.
+  void Clip(int x, int y, int w, int h);
+  void Unclip() { Clip(0, 0, width_, height_); }
+
+  /// The image stretched onto the whole-pixel rectangle dx, dy, dw, dh, mirrored on request.
+  void Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX = false,
+            bool flipY = false);
+  /// The image stretched onto x, y, w, h, mirrored on request, then turned by degrees clockwise
+  /// about (cx, cy), measured from the rectangle's top-left corner.
+  void CopyTurned(const Image& src, float x, float y, float w, float h, double degrees, float cx, float cy,
+                  Tint tint, bool flipX = false, bool flipY = false);
+
+ private:
+  struct Tap {
+    int offset;  ///< first of the two texels, in pixels from the image's first one
+    int next;    ///< 1, or 0 when the image is a single texel wide
+    int frac;    ///< weight of the second texel, out of 128
+  };
+  static void Taps(int srcSize, int dstSize, int first, int count, bool flip, Tap* out);
+  /// Blends the first count filtered pixels of row_ over dst.
+  void BlendRow(std::uint32_t* dst, int count, Tint tint) const;
+
+  std::uint32_t* pixels_ = nullptr;
+  int pitch_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+  std::vector<Tap> columns_;
+  std::vector<std::uint32_t> row_;
+  std::vector<std::uint16_t> rows_;  ///< two source rows mixed, per channel; grows to the widest image
+};
