@@ -23,6 +23,8 @@
 namespace {
 constexpr int kFirstGlyph = 32;
 constexpr int kGlyphCount = 95;
+// Room for the stretched sprites a software picture keeps between frames: a few screens' worth.
+constexpr std::size_t kKeptStretchedBytes = 12u << 20;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -138,6 +140,7 @@ bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   blitter_.Target(static_cast<Uint32*>(surface_->pixels), surface_->pitch / 4, width_, height_);
+  blitter_.KeepStretched(kKeptStretchedBytes);
   return renderer_ != nullptr;
 }
 
@@ -393,6 +396,7 @@ void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float
 void Renderer::Draw(Engine& engine) {
   if (!renderer_) return;
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
+  blitter_.BeginFrame();
   const SDL_Rect whole{0, 0, width_, height_};
   SDL_RenderSetViewport(renderer_, &whole);
   SDL_RenderSetClipRect(renderer_, nullptr);

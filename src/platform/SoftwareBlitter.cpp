@@ -65,8 +65,8 @@ void SoftwareBlitter::Taps(int srcSize, int dstSize, int first, int count, bool 
   }
 }
 
-void SoftwareBlitter::BlendRow(std::uint32_t* __restrict dst, int count, Tint tint) const {
-  const std::uint32_t* __restrict src = row_.data();
+void SoftwareBlitter::BlendRow(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int count,
+                               Tint tint) {
   if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
     // An untinted copy: each channel and the picture's alpha weighted by 256ths, skipping
     // the clear and the opaque texels.
@@ -98,14 +98,10 @@ void SoftwareBlitter::BlendRow(std::uint32_t* __restrict dst, int count, Tint ti
   }
 }
 
-void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX,
-                           bool flipY) {
-  if (!pixels_ || !src.pixels || src.w <= 0 || src.h <= 0 || dw <= 0 || dh <= 0) return;
-  const int x0 = std::max(dx, clipX0_), x1 = std::min(dx + dw, clipX1_);
-  const int y0 = std::max(dy, clipY0_), y1 = std::min(dy + dh, clipY1_);
-  if (x0 >= x1 || y0 >= y1) return;
-  const int count = x1 - x0;
-  Taps(src.w, dw, x0 - dx, count, flipX, columns_.data());
+template <typename Emit>
+void SoftwareBlitter::Stretch(const Image& src, int dw, int dh, int firstColumn, int count, int y0, int y1,
+                              bool flipX, bool flipY, Emit&& emit) {
+  Taps(src.w, dw, firstColumn, count, flipX, columns_.data());
   const std::uint32_t* origin = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
   // The source columns this row of the picture reads, and each tap relative to the first.
   const int first = std::min(columns_[0].offset, columns_[count - 1].offset);
@@ -114,11 +110,10 @@ void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tin
       first + 1;
   const std::size_t lanes = static_cast<std::size_t>(span) * 4;
   if (rows_.size() < lanes) rows_.resize(lanes);
-  std::uint32_t* out = row_.data();
   const Tap* cols = columns_.data();
   for (int y = y0; y < y1; ++y) {
     Tap r{};
-    Taps(src.h, dh, y - dy, 1, flipY, &r);
+    Taps(src.h, dh, y, 1, flipY, &r);
     const auto* row0 = reinterpret_cast<const std::uint8_t*>(
         origin + static_cast<std::ptrdiff_t>(r.offset) * src.pitch + first);
     const auto* row1 = row0 + static_cast<std::ptrdiff_t>(r.next) * src.pitch * 4;
@@ -128,6 +123,7 @@ void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tin
     std::uint16_t* __restrict mixed = rows_.data();
     for (std::size_t k = 0; k < lanes; ++k)
       mixed[k] = static_cast<std::uint16_t>(row0[k] * fy1 + row1[k] * fy);
+    std::uint32_t* out = emit.Row(y);
     for (int i = 0; i < count; ++i) {
       const std::uint16_t* left = mixed + (cols[i].offset - first) * 4;
       const std::uint16_t* right = left + cols[i].next * 4;
@@ -136,8 +132,92 @@ void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tin
       for (int ch = 0; ch < 4; ++ch) px |= ((left[ch] * fx1 + right[ch] * fx) >> (2 * kFracBits)) << (8 * ch);
       out[i] = px;
     }
-    BlendRow(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0, count, tint);
+    emit.Done(y, out);
   }
+}
+
+void SoftwareBlitter::KeepStretched(std::size_t bytes) {
+  // Left untouched until used, so the room costs memory only as it fills.
+  stretchedSize_ = bytes / sizeof(std::uint32_t);
+  stretched_.reset(stretchedSize_ > 0 ? new std::uint32_t[stretchedSize_] : nullptr);
+  kept_.clear();
+  kept_.reserve(1024);
+  slots_.assign(4096, -1);
+  stretchedUsed_ = 0;
+}
+
+void SoftwareBlitter::ForgetKept() {
+  kept_.clear();
+  std::fill(slots_.begin(), slots_.end(), -1);
+  stretchedUsed_ = 0;
+}
+
+SoftwareBlitter::Kept* SoftwareBlitter::FindKept(const Image& src, int dw, int dh, bool flipX, bool flipY) {
+  if (slots_.empty()) return nullptr;
+  std::size_t h = reinterpret_cast<std::uintptr_t>(src.pixels);
+  for (const int v : {src.x, src.y, src.w, src.h, dw, dh, (flipX ? 1 : 0) | (flipY ? 2 : 0)})
+    h = (h ^ static_cast<std::size_t>(v)) * 0x100000001b3ull;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = (h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+    const int at = slots_[i];
+    if (at < 0) {
+      if (kept_.size() == kept_.capacity() || kept_.size() * 2 >= slots_.size()) {
+        ForgetKept();
+        return FindKept(src, dw, dh, flipX, flipY);
+      }
+      slots_[i] = static_cast<int>(kept_.size());
+      kept_.push_back(
+          {src.pixels, src.pitch, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY, kNone, frame_});
+      return &kept_.back();
+    }
+    Kept& k = kept_[static_cast<std::size_t>(at)];
+    if (k.pixels == src.pixels && k.pitch == src.pitch && k.x == src.x && k.y == src.y && k.w == src.w &&
+        k.h == src.h && k.dw == dw && k.dh == dh && k.flipX == flipX && k.flipY == flipY)
+      return &k;
+  }
+}
+
+void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX,
+                           bool flipY) {
+  if (!pixels_ || !src.pixels || src.w <= 0 || src.h <= 0 || dw <= 0 || dh <= 0) return;
+  const int x0 = std::max(dx, clipX0_), x1 = std::min(dx + dw, clipX1_);
+  const int y0 = std::max(dy, clipY0_), y1 = std::min(dy + dh, clipY1_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int count = x1 - x0;
+  const std::size_t size = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
+  // Only images no wider than the picture: the filter's tables are the picture's width.
+  Kept* kept = dw <= width_ && size <= stretchedSize_ / 4 ? FindKept(src, dw, dh, flipX, flipY) : nullptr;
+  if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_) {
+    kept->offset = stretchedUsed_;
+    stretchedUsed_ += size;
+    std::uint32_t* whole = stretched_.get() + kept->offset;
+    struct IntoKept {
+      std::uint32_t* whole;
+      int dw;
+      std::uint32_t* Row(int y) { return whole + static_cast<std::ptrdiff_t>(y) * dw; }
+      void Done(int, std::uint32_t*) {}
+    };
+    Stretch(src, dw, dh, 0, dw, 0, dh, flipX, flipY, IntoKept{whole, dw});
+  }
+  if (kept && kept->offset != kNone) {
+    const std::uint32_t* whole = stretched_.get() + kept->offset;
+    for (int y = y0; y < y1; ++y)
+      BlendRow(whole + static_cast<std::ptrdiff_t>(y - dy) * dw + (x0 - dx),
+               pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0, count, tint);
+    return;
+  }
+  struct IntoPicture {
+    SoftwareBlitter& b;
+    int dy, x0;
+    Tint tint;
+    std::uint32_t* Row(int) { return b.row_.data(); }
+    void Done(int y, std::uint32_t* row) {
+      BlendRow(row, b.pixels_ + static_cast<std::ptrdiff_t>(y + dy) * b.pitch_ + x0, count, tint);
+    }
+    int count;
+  };
+  Stretch(src, dw, dh, x0 - dx, count, y0 - dy, y1 - dy, flipX, flipY,
+          IntoPicture{*this, dy, x0, tint, count});
 }
 
 void SoftwareBlitter::CopyTurned(const Image& src, float x, float y, float w, float h, double degrees,
@@ -197,6 +277,6 @@ void SoftwareBlitter::CopyTurned(const Image& src, float x, float y, float w, fl
                         static_cast<std::uint32_t>((su >> (16 - kFracBits)) & (kFracOne - 1)),
                         static_cast<std::uint32_t>((sv >> (16 - kFracBits)) & (kFracOne - 1)));
     }
-    BlendRow(pixels_ + static_cast<std::ptrdiff_t>(yy) * pitch_ + x0, count, tint);
+    BlendRow(out, pixels_ + static_cast<std::ptrdiff_t>(yy) * pitch_ + x0, count, tint);
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /// Draws filtered, tinted, blended copies of ARGB8888 images straight into an ARGB8888 picture,
@@ -26,6 +28,11 @@ class SoftwareBlitter {
   void Clip(int x, int y, int w, int h);
   void Unclip() { Clip(0, 0, width_, height_); }
 
+  /// A new frame begins: what was stretched in earlier frames may be kept for this one.
+  void BeginFrame() { ++frame_; }
+  /// Bytes set aside for stretched images kept between frames; 0 keeps none.
+  void KeepStretched(std::size_t bytes);
+
   /// The image stretched onto the whole-pixel rectangle dx, dy, dw, dh, mirrored on request.
   void Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX = false,
             bool flipY = false);
@@ -41,8 +48,33 @@ class SoftwareBlitter {
     int frac;    ///< weight of the second texel, out of 128
   };
   static void Taps(int srcSize, int dstSize, int first, int count, bool flip, Tap* out);
-  /// Blends the first count filtered pixels of row_ over dst.
-  void BlendRow(std::uint32_t* dst, int count, Tint tint) const;
+  /// Blends count filtered pixels over dst.
+  static void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int count, Tint tint);
+  /// Filters destination rows y0..y1 and columns first..first+count of the image stretched to
+  /// dw x dh, handing each row to emit(y, pixels).
+  template <typename Emit>
+  void Stretch(const Image& src, int dw, int dh, int first, int count, int y0, int y1, bool flipX, bool flipY,
+               Emit&& emit);
+
+  // A sprite drawn at the same size frame after frame is stretched once and then only blended.
+  // An image is kept the second time it is asked for, so one whose size changes every frame (a
+  // pop) never displaces the rest; when the room or the table is full, everything goes.
+  struct Kept {
+    const std::uint32_t* pixels;
+    int pitch, x, y, w, h, dw, dh;
+    bool flipX, flipY;
+    std::size_t offset;  ///< into stretched_, or kNone while only seen once
+    unsigned frame;      ///< when it was first seen
+  };
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  Kept* FindKept(const Image& src, int dw, int dh, bool flipX, bool flipY);
+  void ForgetKept();
+  std::unique_ptr<std::uint32_t[]> stretched_;
+  std::size_t stretchedSize_ = 0;
+  std::size_t stretchedUsed_ = 0;
+  std::vector<Kept> kept_;
+  std::vector<int> slots_;  ///< hash of a Kept's key to its index in kept_, -1 when free
+  unsigned frame_ = 0;
 
   std::uint32_t* pixels_ = nullptr;
   int pitch_ = 0;

@@ -125,3 +125,49 @@ TEST(SoftwareBlitter, AQuarterTurnMapsTheCornersRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame of a picture: clear, then the same stretched, tinted, half-clipped copies.
+std::vector<std::uint32_t> DrawFrame(Picture& pic, const Page& page) {
+  std::fill(pic.pixels.begin(), pic.pixels.end(), kBack);
+  pic.blitter.BeginFrame();
+  pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
+  pic.blitter.Copy(page.image(), -3, 4, 9, 6, {200, 120, 60, 180}, true);
+  pic.blitter.Clip(2, 0, 6, 12);
+  pic.blitter.Copy(page.image(), 4, 6, 7, 5, {}, false, true);
+  pic.blitter.Unclip();
+  return pic.pixels;
+}
+
+}  // namespace
+
+TEST(SoftwareBlitter, AStretchedImageKeptBetweenFramesGivesTheSamePixels) {
+  Page page;
+  Picture fresh(12, 12);
+  const std::vector<std::uint32_t> expected = DrawFrame(fresh, page);
+  Picture keeping(12, 12);
+  keeping.blitter.KeepStretched(64u << 10);
+  // First sight, second sight (kept now), then drawn from what was kept; and once more after a
+  // smaller copy of the same image pushed its own entry in.
+  for (int frame = 0; frame < 4; ++frame) {
+    if (frame == 3) keeping.blitter.Copy(page.image(), 0, 0, 3, 2, {});
+    EXPECT_EQ(DrawFrame(keeping, page), expected) << "frame " << frame;
+  }
+}
+
+TEST(SoftwareBlitter, KeptImagesFollowTheirPixels) {
+  Page page;
+  Picture pic(12, 12);
+  pic.blitter.KeepStretched(64u << 10);
+  for (int frame = 0; frame < 3; ++frame) DrawFrame(pic, page);
+  // The same size from another part of the page is another image, not the kept one.
+  SoftwareBlitter::Image other = page.image();
+  other.x = 0;
+  pic.blitter.BeginFrame();
+  pic.blitter.Copy(other, 1, 1, 7, 5, {});
+  Picture fresh(12, 12);
+  fresh.blitter.Copy(other, 1, 1, 7, 5, {});
+  EXPECT_EQ(pic.at(1, 1), fresh.at(1, 1));
+  EXPECT_NE(pic.at(1, 1), kBack);
+}
