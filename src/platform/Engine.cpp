@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/AssetError.h"
 #include "platform/AudioSystem.h"
@@ -212,6 +211,8 @@ void Engine::SetClock(std::unique_ptr<Clock> clock, bool autoAdvance) {
   virtualClock_ = dynamic_cast<VirtualClock*>(clock_.get());
   autoAdvance_ = autoAdvance;
   lastClock_ = clock_->Now();
+  // Another clock counts from another origin: its schedule starts afresh.
+  pacer_ = FramePacer{};
 }
 
 void Engine::RegisterScene(std::string name, std::function<void()> build) {
@@ -837,12 +838,7 @@ void Engine::EndOfFrame() {
 
 void Engine::Pace() {
   if (headless_ || time.targetFrameRate <= 0) return;
-  const double period = 1.0 / time.targetFrameRate;
-  const double now = clock_->Now();
-  if (nextFrameAt_ <= 0.0 || now - nextFrameAt_ > period) nextFrameAt_ = now;
-  nextFrameAt_ += period;
-  const double wait = nextFrameAt_ - clock_->Now();
-  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  pacer_.Pace(*clock_, 1.0 / time.targetFrameRate);
 }
 
 bool Engine::OpenUrl(std::string_view url) {

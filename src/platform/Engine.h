@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FramePacer.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -180,7 +182,7 @@ class Engine {
   VirtualClock* virtualClock_ = nullptr;
   bool autoAdvance_ = true;
   double lastClock_ = 0.0;
-  double nextFrameAt_ = 0.0;
+  FramePacer pacer_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> pendingObjects_;
