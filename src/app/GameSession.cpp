@@ -210,9 +210,9 @@ void GameSession::Step() {
     if (played_ == 0) playStartSteady_ = SteadySeconds() - playback_.frames[0].clock;
     replayClock_->Set(playback_.frames[played_].clock);
   }
-  const std::size_t before = HeapAllocations();
+  const std::size_t before = MallocCalls();
   engine_.Frame(draw);
-  const std::size_t allocs = HeapAllocations() - before;
+  const std::size_t allocs = MallocCalls() - before;
   if (playing_) ++played_;
   if (const Variables* v = Variables::instance) bestRunScore_ = std::max(bestRunScore_, v->score);
   const FrameCost cost = engine_.lastFrameCost();

@@ -59,6 +59,14 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
   ++simBuckets_[BucketOf(simMicros)];
   ++simFrames_;
   simTotal_ += simMicros;
+  // Everything the frame did but the pacing sleep, scene loads included.
+  const double work = simMicros + renderMicros;
+  if (work > maxFrameUs_) {
+    maxFrameUs_ = work;
+    maxFrameSimUs_ = simMicros;
+  }
+  maxRenderUs_ = std::max(maxRenderUs_, renderMicros);
+  if (work > kSlowFrameUs) ++slowFrames_;
   if (rendered) {
     renderTotal_ += renderMicros;
     ++renderFrames_;
@@ -173,6 +181,12 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
         bucket == 0 ? kBucketMinUs : kBucketMinUs * std::pow(kBucketRatio, static_cast<double>(bucket) - 0.5);
     cost["simMeanUs"] = std::round(simTotal_ / static_cast<double>(simFrames_) * 10.0) / 10.0;
     cost["simP99Us"] = std::round(p99 * 10.0) / 10.0;
+  }
+  if (simFrames_ > 0) {
+    cost["maxFrameUs"] = std::round(maxFrameUs_ * 10.0) / 10.0;
+    cost["maxFrameSimUs"] = std::round(maxFrameSimUs_ * 10.0) / 10.0;
+    cost["maxRenderUs"] = std::round(maxRenderUs_ * 10.0) / 10.0;
+    cost["framesOver20ms"] = slowFrames_;
   }
   if (renderFrames_ > 0) cost["renderMeanUs"] = std::round(renderTotal_ / renderFrames_ * 10.0) / 10.0;
   if (steadyFrames_ > 0)

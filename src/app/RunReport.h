@@ -37,6 +37,11 @@ class RunReport {
   std::uint64_t simFrames_ = 0;
   double simTotal_ = 0.0;
   double renderTotal_ = 0.0;
+  static constexpr double kSlowFrameUs = 20000.0;
+  double maxFrameUs_ = 0.0;
+  double maxFrameSimUs_ = 0.0;  ///< the longest frame's share outside drawing
+  double maxRenderUs_ = 0.0;
+  std::uint64_t slowFrames_ = 0;
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;
   int steadyFrames_ = 0;
