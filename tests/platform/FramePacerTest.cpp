@@ -40,7 +40,8 @@ void ExpectSleeps(std::initializer_list<PacedFrame> frames) {
 }
 
 TEST(FramePacer, SteadyFramesSleepTheRestOfTheirPeriod) {
-  ExpectSleeps({{0.004, kPeriod - 0.004}, {0.010, kPeriod - 0.010}, {0.0, kPeriod}, {0.016, kPeriod - 0.016}});
+  ExpectSleeps(
+      {{0.004, kPeriod - 0.004}, {0.010, kPeriod - 0.010}, {0.0, kPeriod}, {0.016, kPeriod - 0.016}});
 }
 
 TEST(FramePacer, SteadyFramesHoldSixtyFramesASecond) {
