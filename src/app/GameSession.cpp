@@ -45,6 +45,7 @@ bool IsAccessibilityKey(std::string_view assignment) {
 
 GameSession::GameSession(const CommandLine& cl, const std::string& assetsDir)
     : cl_(cl), seed_(SeedOf(cl)), engine_(Config(cl, seed_, assetsDir)), report_(), assetsDir_(assetsDir) {
+  engine_.SetAllocationCounter(&MallocCalls);
   if (const auto problems = SettingsRules::CheckFile(engine_.settings); !problems.empty()) {
     std::string text = "settings file " + assetsDir + "/settings.json";
     for (const std::string& p : problems) text += "\n  " + p;
@@ -219,7 +220,7 @@ void GameSession::Step() {
   // Observed first, so a frame that ended in a scene load is not counted as steady play.
   report_.ObserveGame(engine_.time.frameCount);
   report_.AddFrame(engine_.time.frameCount, cost.simMicros, cost.renderMicros, allocs,
-                   draw && engine_.renderer.isOpen());
+                   draw && engine_.renderer.isOpen(), cost.renderAllocations);
 }
 
 nlohmann::ordered_json GameSession::Report() const {

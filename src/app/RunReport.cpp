@@ -55,7 +55,7 @@ void RunReport::ObserveAudio() {
 }
 
 void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations,
-                         bool rendered) {
+                         bool rendered, std::size_t drawAllocations) {
   ++simBuckets_[BucketOf(simMicros)];
   ++simFrames_;
   simTotal_ += simMicros;
@@ -74,6 +74,7 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
   // A scene load builds a whole scene, and the frames after it warm their pools and routines up.
   if (frame > loadFrame_ + kWarmupFrames) {
     steadyAllocations_ += allocations;
+    steadyDrawAllocations_ += drawAllocations;
     ++steadyFrames_;
   }
 }
@@ -189,8 +190,11 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     cost["framesOver20ms"] = slowFrames_;
   }
   if (renderFrames_ > 0) cost["renderMeanUs"] = std::round(renderTotal_ / renderFrames_ * 10.0) / 10.0;
-  if (steadyFrames_ > 0)
+  if (steadyFrames_ > 0) {
     cost["heapAllocsPerFrame"] = static_cast<double>(steadyAllocations_) / static_cast<double>(steadyFrames_);
+    cost["drawHeapAllocsPerFrame"] =
+        static_cast<double>(steadyDrawAllocations_) / static_cast<double>(steadyFrames_);
+  }
   j["frameCost"] = cost;
   return j;
 }

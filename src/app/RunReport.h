@@ -16,7 +16,9 @@ class RunReport {
   static constexpr int kWarmupFrames = 60;
 
   RunReport();
-  void AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations, bool rendered);
+  /// drawAllocations: the part of allocations made while drawing and presenting.
+  void AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations, bool rendered,
+                std::size_t drawAllocations = 0);
   /// Reads the game's state after a frame (and once after the first load, at frame 0); a run is
   /// one load of the game scene.
   void ObserveGame(int frame);
@@ -44,6 +46,7 @@ class RunReport {
   std::uint64_t slowFrames_ = 0;
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;
+  std::size_t steadyDrawAllocations_ = 0;
   int steadyFrames_ = 0;
   int loadFrame_ = 0;  ///< the frame at whose end the game scene was last loaded
 

@@ -103,6 +103,11 @@ Engine::Engine(const EngineConfig& config)
   newBehaviours_.reserve(2048);
   startQueue_.reserve(2048);
   sprites_.reserve(4096);
+  // Room for taking a whole panel or a run's worth of pieces down without growing in play.
+  destroyStack_.reserve(1024);
+  destroyQueue_.reserve(1024);
+  destroyNow_.reserve(1024);
+  destroyOrder_.reserve(1024);
 
   try {
     DesktopSettings& desktop = services_->desktop;
@@ -807,12 +812,14 @@ void Engine::Frame(bool draw) {
   }
   EndOfFrame();
   const auto t1 = std::chrono::steady_clock::now();
+  const std::size_t allocations1 = allocationCounter_ ? allocationCounter_() : 0;
   if (draw && renderer.isOpen()) {
     renderer.Draw(*this);
     renderer.Present();
   }
+  const std::size_t allocations2 = allocationCounter_ ? allocationCounter_() : 0;
   const auto t2 = std::chrono::steady_clock::now();
-  cost_ = {Micros(t0, t1), Micros(t1, t2)};
+  cost_ = {Micros(t0, t1), Micros(t1, t2), allocations2 - allocations1};
 }
 
 void Engine::EndOfFrame() {

@@ -53,6 +53,8 @@ struct EngineConfig {
 struct FrameCost {
   double simMicros = 0.0;     ///< input, behaviours, physics, triggers, routines
   double renderMicros = 0.0;  ///< drawing and presenting
+  /// Allocations while drawing and presenting, by the counter the app gave (0 without one).
+  std::size_t renderAllocations = 0;
 };
 
 /// The engine: owns the objects, runs the frame, and holds every platform service. One is
@@ -122,6 +124,8 @@ class Engine {
   /// game keeps depends on drawing, so an undrawn frame plays exactly as a drawn one.
   void Frame(bool draw = true);
   FrameCost lastFrameCost() const { return cost_; }
+  /// What the frame cost reads allocations from: the engine cannot count them itself.
+  void SetAllocationCounter(std::size_t (*counter)()) { allocationCounter_ = counter; }
   /// Sleeps until the next frame is due at the target frame rate (window mode).
   void Pace();
 
@@ -231,4 +235,5 @@ class Engine {
   bool sdlPads_ = false;
   std::string lastUrl_;
   FrameCost cost_;
+  std::size_t (*allocationCounter_)() = nullptr;
 };
