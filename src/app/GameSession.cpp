@@ -220,7 +220,7 @@ void GameSession::Step() {
   // Observed first, so a frame that ended in a scene load is not counted as steady play.
   report_.ObserveGame(engine_.time.frameCount);
   report_.AddFrame(engine_.time.frameCount, cost.simMicros, cost.renderMicros, allocs,
-                   draw && engine_.renderer.isOpen(), cost.renderAllocations);
+                   draw && engine_.renderer.isOpen(), cost.renderAllocations, cost.loadMicros);
 }
 
 nlohmann::ordered_json GameSession::Report() const {

@@ -55,7 +55,7 @@ void RunReport::ObserveAudio() {
 }
 
 void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations,
-                         bool rendered, std::size_t drawAllocations) {
+                         bool rendered, std::size_t drawAllocations, double loadMicros) {
   ++simBuckets_[BucketOf(simMicros)];
   ++simFrames_;
   simTotal_ += simMicros;
@@ -66,6 +66,7 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
     maxFrameSimUs_ = simMicros;
   }
   maxRenderUs_ = std::max(maxRenderUs_, renderMicros);
+  maxLoadUs_ = std::max(maxLoadUs_, loadMicros);
   if (work > kSlowFrameUs) ++slowFrames_;
   if (rendered) {
     renderTotal_ += renderMicros;
@@ -187,6 +188,7 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     cost["maxFrameUs"] = std::round(maxFrameUs_ * 10.0) / 10.0;
     cost["maxFrameSimUs"] = std::round(maxFrameSimUs_ * 10.0) / 10.0;
     cost["maxRenderUs"] = std::round(maxRenderUs_ * 10.0) / 10.0;
+    cost["maxSceneLoadUs"] = std::round(maxLoadUs_ * 10.0) / 10.0;
     cost["framesOver20ms"] = slowFrames_;
   }
   if (renderFrames_ > 0) cost["renderMeanUs"] = std::round(renderTotal_ / renderFrames_ * 10.0) / 10.0;

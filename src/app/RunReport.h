@@ -16,9 +16,10 @@ class RunReport {
   static constexpr int kWarmupFrames = 60;
 
   RunReport();
-  /// drawAllocations: the part of allocations made while drawing and presenting.
+  /// drawAllocations: the part of allocations made while drawing and presenting; loadMicros:
+  /// the part of simMicros spent loading a scene.
   void AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations, bool rendered,
-                std::size_t drawAllocations = 0);
+                std::size_t drawAllocations = 0, double loadMicros = 0.0);
   /// Reads the game's state after a frame (and once after the first load, at frame 0); a run is
   /// one load of the game scene.
   void ObserveGame(int frame);
@@ -43,6 +44,7 @@ class RunReport {
   double maxFrameUs_ = 0.0;
   double maxFrameSimUs_ = 0.0;  ///< the longest frame's share outside drawing
   double maxRenderUs_ = 0.0;
+  double maxLoadUs_ = 0.0;
   std::uint64_t slowFrames_ = 0;
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;

@@ -750,6 +750,7 @@ void Engine::PollPlatformEvents() {
 
 void Engine::Frame(bool draw) {
   const auto t0 = std::chrono::steady_clock::now();
+  loadMicros_ = 0.0;
   if (virtualClock_ && autoAdvance_) virtualClock_->Advance(1.0 / std::max(1, time.targetFrameRate));
   const double now = clock_->Now();
   const double raw = std::max(0.0, now - lastClock_);
@@ -819,7 +820,7 @@ void Engine::Frame(bool draw) {
   }
   const std::size_t allocations2 = allocationCounter_ ? allocationCounter_() : 0;
   const auto t2 = std::chrono::steady_clock::now();
-  cost_ = {Micros(t0, t1), Micros(t1, t2), allocations2 - allocations1};
+  cost_ = {Micros(t0, t1), Micros(t1, t2), allocations2 - allocations1, loadMicros_};
 }
 
 void Engine::EndOfFrame() {
@@ -839,7 +840,9 @@ void Engine::EndOfFrame() {
   std::erase(behaviours_, nullptr);
   if (sceneLoadPending_) {
     sceneLoadPending_ = false;
+    const auto t0 = std::chrono::steady_clock::now();
     LoadSceneNow(pendingScene_);
+    loadMicros_ = Micros(t0, std::chrono::steady_clock::now());
   }
 }
 

@@ -55,6 +55,7 @@ struct FrameCost {
   double renderMicros = 0.0;  ///< drawing and presenting
   /// Allocations while drawing and presenting, by the counter the app gave (0 without one).
   std::size_t renderAllocations = 0;
+  double loadMicros = 0.0;  ///< of simMicros, a scene load at the frame's end
 };
 
 /// The engine: owns the objects, runs the frame, and holds every platform service. One is
@@ -236,4 +237,5 @@ class Engine {
   std::string lastUrl_;
   FrameCost cost_;
   std::size_t (*allocationCounter_)() = nullptr;
+  double loadMicros_ = 0.0;
 };

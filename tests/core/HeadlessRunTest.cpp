@@ -145,11 +145,12 @@ TEST_F(HeadlessRunTest, TheReportNamesTheLongestFrameAndCountsThoseOver20Ms) {
   EXPECT_FALSE(cost.contains("heapAllocsPerFrame")) << "every frame so far is warm-up";
 
   // Past the warm-up: the drawing's share of the allocations is told apart.
-  report.AddFrame(RunReport::kWarmupFrames + 1, 10.0, 10.0, 6, true, 4);
+  report.AddFrame(RunReport::kWarmupFrames + 1, 10.0, 10.0, 6, true, 4, 7.5);
   report.AddFrame(RunReport::kWarmupFrames + 2, 10.0, 10.0, 0, true, 0);
   const auto steady = report.ToJson(n + 2, 1, 1280, 720).at("frameCost");
   EXPECT_DOUBLE_EQ(steady.at("heapAllocsPerFrame").get<double>(), 3.0) << steady;
   EXPECT_DOUBLE_EQ(steady.at("drawHeapAllocsPerFrame").get<double>(), 2.0) << steady;
+  EXPECT_DOUBLE_EQ(steady.at("maxSceneLoadUs").get<double>(), 7.5) << steady;
 }
 
 TEST_F(HeadlessRunTest, TheReportListsEveryStagePlayedInOrderAndHowTheRunEnded) {
