@@ -1,13 +1,10 @@
 #pragma once
 
+#include "app/AllocCounter.h"
 #include "support/TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-
-/// Calls to malloc, calloc, realloc and the aligned forms since the process began, from any
-/// library. Unlike HeapAllocations() it also sees what SDL and Box2D allocate in C.
-std::size_t MallocCalls();
 
 struct EngineConfig;
 

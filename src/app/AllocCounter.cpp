@@ -1,11 +1,26 @@
 #include "app/AllocCounter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DB_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DB_ASAN 1
+#endif
+#endif
+
+#ifdef DB_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 std::atomic<std::size_t> g_allocations{0};
+std::atomic<std::size_t> g_mallocs{0};
+inline void CountMalloc() { g_mallocs.fetch_add(1, std::memory_order_relaxed); }
 
 void* Allocate(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -30,6 +45,65 @@ void* OrNull(F allocate) noexcept {
 }  // namespace
 
 std::size_t HeapAllocations() { return g_allocations.load(std::memory_order_relaxed); }
+std::size_t MallocCalls() { return g_mallocs.load(std::memory_order_relaxed); }
+
+#ifdef DB_ASAN
+// The sanitizer owns malloc; it tells of each allocation through its hook instead.
+namespace {
+void OnMalloc(const volatile void*, std::size_t) { CountMalloc(); }
+void OnFree(const volatile void*) {}
+[[maybe_unused]] const int g_hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}  // namespace
+#else
+// glibc's allocation entry points, replaced by counting forwarders to glibc's own allocator.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void* __libc_valloc(std::size_t);
+void* __libc_pvalloc(std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t n) {
+  CountMalloc();
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  CountMalloc();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+  CountMalloc();
+  return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(std::size_t align, std::size_t n) {
+  CountMalloc();
+  return __libc_memalign(align, n);
+}
+void* aligned_alloc(std::size_t align, std::size_t n) {
+  CountMalloc();
+  return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t n) {
+  if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
+  CountMalloc();
+  void* p = __libc_memalign(align, n);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void* valloc(std::size_t n) {
+  CountMalloc();
+  return __libc_valloc(n);
+}
+void* pvalloc(std::size_t n) {
+  CountMalloc();
+  return __libc_pvalloc(n);
+}
+}
+#endif
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -46,6 +46,7 @@ bool IsAccessibilityKey(std::string_view assignment) {
 
 GameSession::GameSession(const CommandLine& cl, const std::string& assetsDir)
     : cl_(cl), seed_(SeedOf(cl)), engine_(Config(cl, seed_, assetsDir)), report_(), assetsDir_(assetsDir) {
+  engine_.SetAllocationCounter(&MallocCalls);
   if (const auto problems = SettingsRules::CheckFile(engine_.settings); !problems.empty()) {
     std::string text = "settings file " + assetsDir + "/settings.json";
     for (const std::string& p : problems) text += "\n  " + p;
@@ -213,16 +214,16 @@ void GameSession::Step() {
     if (played_ == 0) playStartSteady_ = SteadySeconds() - playback_.frames[0].clock;
     replayClock_->Set(playback_.frames[played_].clock);
   }
-  const std::size_t before = HeapAllocations();
+  const std::size_t before = MallocCalls();
   engine_.Frame(draw);
-  const std::size_t allocs = HeapAllocations() - before;
+  const std::size_t allocs = MallocCalls() - before;
   if (playing_) ++played_;
   if (const Variables* v = Variables::instance) bestRunScore_ = std::max(bestRunScore_, v->score);
   const FrameCost cost = engine_.lastFrameCost();
   // Observed first, so a frame that ended in a scene load is not counted as steady play.
   report_.ObserveGame(engine_.time.frameCount);
   report_.AddFrame(engine_.time.frameCount, cost.simMicros, cost.renderMicros, allocs,
-                   draw && engine_.renderer.isOpen());
+                   draw && engine_.renderer.isOpen(), cost.renderAllocations, cost.loadMicros);
 }
 
 nlohmann::ordered_json GameSession::Report() const {

@@ -55,10 +55,19 @@ void RunReport::ObserveAudio() {
 }
 
 void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations,
-                         bool rendered) {
+                         bool rendered, std::size_t drawAllocations, double loadMicros) {
   ++simBuckets_[BucketOf(simMicros)];
   ++simFrames_;
   simTotal_ += simMicros;
+  // Everything the frame did but the pacing sleep, scene loads included.
+  const double work = simMicros + renderMicros;
+  if (work > maxFrameUs_) {
+    maxFrameUs_ = work;
+    maxFrameSimUs_ = simMicros;
+  }
+  maxRenderUs_ = std::max(maxRenderUs_, renderMicros);
+  maxLoadUs_ = std::max(maxLoadUs_, loadMicros);
+  if (work > kSlowFrameUs) ++slowFrames_;
   if (rendered) {
     renderTotal_ += renderMicros;
     ++renderFrames_;
@@ -66,6 +75,7 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
   // A scene load builds a whole scene, and the frames after it warm their pools and routines up.
   if (frame > loadFrame_ + kWarmupFrames) {
     steadyAllocations_ += allocations;
+    steadyDrawAllocations_ += drawAllocations;
     ++steadyFrames_;
   }
 }
@@ -174,9 +184,19 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     cost["simMeanUs"] = std::round(simTotal_ / static_cast<double>(simFrames_) * 10.0) / 10.0;
     cost["simP99Us"] = std::round(p99 * 10.0) / 10.0;
   }
+  if (simFrames_ > 0) {
+    cost["maxFrameUs"] = std::round(maxFrameUs_ * 10.0) / 10.0;
+    cost["maxFrameSimUs"] = std::round(maxFrameSimUs_ * 10.0) / 10.0;
+    cost["maxRenderUs"] = std::round(maxRenderUs_ * 10.0) / 10.0;
+    cost["maxSceneLoadUs"] = std::round(maxLoadUs_ * 10.0) / 10.0;
+    cost["framesOver20ms"] = slowFrames_;
+  }
   if (renderFrames_ > 0) cost["renderMeanUs"] = std::round(renderTotal_ / renderFrames_ * 10.0) / 10.0;
-  if (steadyFrames_ > 0)
+  if (steadyFrames_ > 0) {
     cost["heapAllocsPerFrame"] = static_cast<double>(steadyAllocations_) / static_cast<double>(steadyFrames_);
+    cost["drawHeapAllocsPerFrame"] =
+        static_cast<double>(steadyDrawAllocations_) / static_cast<double>(steadyFrames_);
+  }
   j["frameCost"] = cost;
   return j;
 }

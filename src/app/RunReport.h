@@ -16,7 +16,10 @@ class RunReport {
   static constexpr int kWarmupFrames = 60;
 
   RunReport();
-  void AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations, bool rendered);
+  /// drawAllocations: the part of allocations made while drawing and presenting; loadMicros:
+  /// the part of simMicros spent loading a scene.
+  void AddFrame(int frame, double simMicros, double renderMicros, std::size_t allocations, bool rendered,
+                std::size_t drawAllocations = 0, double loadMicros = 0.0);
   /// Reads the game's state after a frame (and once after the first load, at frame 0); a run is
   /// one load of the game scene.
   void ObserveGame(int frame);
@@ -37,8 +40,15 @@ class RunReport {
   std::uint64_t simFrames_ = 0;
   double simTotal_ = 0.0;
   double renderTotal_ = 0.0;
+  static constexpr double kSlowFrameUs = 20000.0;
+  double maxFrameUs_ = 0.0;
+  double maxFrameSimUs_ = 0.0;  ///< the longest frame's share outside drawing
+  double maxRenderUs_ = 0.0;
+  double maxLoadUs_ = 0.0;
+  std::uint64_t slowFrames_ = 0;
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;
+  std::size_t steadyDrawAllocations_ = 0;
   int steadyFrames_ = 0;
   int loadFrame_ = 0;  ///< the frame at whose end the game scene was last loaded
 

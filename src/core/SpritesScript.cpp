@@ -18,12 +18,29 @@ const Sprite& Lookup(const SpritesScript::SpriteSheet& sheet, std::string_view q
 
 void SpritesScript::IndexSheet(SpriteSheet& sheet, const std::vector<const Sprite*>& sprites,
                                const char* sheetName) {
+  // Atlas names carry their sheet's folder ("persos/eglise0-tete"); the game asks by the rest.
+  const auto keyOf = [](const Sprite& s) {
+    const std::string_view name = s.name;
+    const std::size_t slash = name.find('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+  };
+  // A panel indexes its sheet at each showing: the same sprites again cost no allocation.
+  std::size_t count = 0;
+  bool same = true;
+  for (const Sprite* s : sprites) {
+    if (!s) continue;
+    ++count;
+    const auto it = sheet.find(keyOf(*s));
+    if (it == sheet.end() || it->second != s) {
+      same = false;
+      break;
+    }
+  }
+  if (same && count == sheet.size()) return;
   sheet.clear();
   for (const Sprite* s : sprites) {
     if (!s) continue;
-    // Atlas names carry their sheet's folder ("persos/eglise0-tete"); the game asks by the rest.
-    const std::size_t slash = s->name.find('/');
-    const std::string key = slash == std::string::npos ? s->name : s->name.substr(slash + 1);
+    const std::string key(keyOf(*s));
     if (!sheet.emplace(key, s).second)
       throw AssetError("sprite " + key + " appears twice in the " + sheetName + " sheet");
   }

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 double SteadySeconds() {
@@ -12,3 +13,5 @@ double SteadySeconds() {
 RealClock::RealClock() : origin_(SteadySeconds()) {}
 
 double RealClock::Now() const { return SteadySeconds() - origin_; }
+
+void Clock::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }

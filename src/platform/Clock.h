@@ -7,6 +7,8 @@ class Clock {
   virtual ~Clock() = default;
   /// Seconds since an arbitrary origin; never decreases.
   virtual double Now() const = 0;
+  /// Waits this many seconds of real time.
+  virtual void Sleep(double seconds);
 };
 
 /// The process's steady clock.

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/AssetError.h"
 #include "platform/AudioSystem.h"
@@ -104,6 +103,11 @@ Engine::Engine(const EngineConfig& config)
   newBehaviours_.reserve(2048);
   startQueue_.reserve(2048);
   sprites_.reserve(4096);
+  // Room for taking a whole panel or a run's worth of pieces down without growing in play.
+  destroyStack_.reserve(1024);
+  destroyQueue_.reserve(1024);
+  destroyNow_.reserve(1024);
+  destroyOrder_.reserve(1024);
 
   try {
     DesktopSettings& desktop = services_->desktop;
@@ -215,6 +219,8 @@ void Engine::SetClock(std::unique_ptr<Clock> clock, bool autoAdvance) {
   virtualClock_ = dynamic_cast<VirtualClock*>(clock_.get());
   autoAdvance_ = autoAdvance;
   lastClock_ = clock_->Now();
+  // Another clock counts from another origin: its schedule starts afresh.
+  pacer_ = FramePacer{};
 }
 
 void Engine::RegisterScene(std::string name, std::function<void()> build) {
@@ -747,6 +753,7 @@ void Engine::PollPlatformEvents() {
 
 void Engine::Frame(bool draw) {
   const auto t0 = std::chrono::steady_clock::now();
+  loadMicros_ = 0.0;
   if (virtualClock_ && autoAdvance_) virtualClock_->Advance(1.0 / std::max(1, time.targetFrameRate));
   const double now = clock_->Now();
   const double raw = std::max(0.0, now - lastClock_);
@@ -809,12 +816,14 @@ void Engine::Frame(bool draw) {
   }
   EndOfFrame();
   const auto t1 = std::chrono::steady_clock::now();
+  const std::size_t allocations1 = allocationCounter_ ? allocationCounter_() : 0;
   if (draw && renderer.isOpen()) {
     renderer.Draw(*this);
     renderer.Present();
   }
+  const std::size_t allocations2 = allocationCounter_ ? allocationCounter_() : 0;
   const auto t2 = std::chrono::steady_clock::now();
-  cost_ = {Micros(t0, t1), Micros(t1, t2)};
+  cost_ = {Micros(t0, t1), Micros(t1, t2), allocations2 - allocations1, loadMicros_};
 }
 
 void Engine::EndOfFrame() {
@@ -834,18 +843,15 @@ void Engine::EndOfFrame() {
   std::erase(behaviours_, nullptr);
   if (sceneLoadPending_) {
     sceneLoadPending_ = false;
+    const auto t0 = std::chrono::steady_clock::now();
     LoadSceneNow(pendingScene_);
+    loadMicros_ = Micros(t0, std::chrono::steady_clock::now());
   }
 }
 
 void Engine::Pace() {
   if (headless_ || time.targetFrameRate <= 0) return;
-  const double period = 1.0 / time.targetFrameRate;
-  const double now = clock_->Now();
-  if (nextFrameAt_ <= 0.0 || now - nextFrameAt_ > period) nextFrameAt_ = now;
-  nextFrameAt_ += period;
-  const double wait = nextFrameAt_ - clock_->Now();
-  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  pacer_.Pace(*clock_, 1.0 / time.targetFrameRate);
 }
 
 bool Engine::OpenUrl(std::string_view url) {

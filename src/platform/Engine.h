@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FramePacer.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +56,9 @@ struct EngineConfig {
 struct FrameCost {
   double simMicros = 0.0;     ///< input, behaviours, physics, triggers, routines
   double renderMicros = 0.0;  ///< drawing and presenting
+  /// Allocations while drawing and presenting, by the counter the app gave (0 without one).
+  std::size_t renderAllocations = 0;
+  double loadMicros = 0.0;  ///< of simMicros, a scene load at the frame's end
 };
 
 /// The engine: owns the objects, runs the frame, and holds every platform service. One is
@@ -123,6 +128,8 @@ class Engine {
   /// game keeps depends on drawing, so an undrawn frame plays exactly as a drawn one.
   void Frame(bool draw = true);
   FrameCost lastFrameCost() const { return cost_; }
+  /// What the frame cost reads allocations from: the engine cannot count them itself.
+  void SetAllocationCounter(std::size_t (*counter)()) { allocationCounter_ = counter; }
   /// Sleeps until the next frame is due at the target frame rate (window mode).
   void Pace();
 
@@ -183,7 +190,7 @@ class Engine {
   VirtualClock* virtualClock_ = nullptr;
   bool autoAdvance_ = true;
   double lastClock_ = 0.0;
-  double nextFrameAt_ = 0.0;
+  FramePacer pacer_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> pendingObjects_;
@@ -232,4 +239,6 @@ class Engine {
   bool sdlPads_ = false;
   std::string lastUrl_;
   FrameCost cost_;
+  std::size_t (*allocationCounter_)() = nullptr;
+  double loadMicros_ = 0.0;
 };

@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -58,11 +61,120 @@ bool PlainDate(const std::string& s) {
   return true;
 }
 
+void Indent(std::string& out, int depth) {
+  out += '\n';
+  out.append(static_cast<std::size_t>(depth), ' ');
+}
+
+void Member(std::string& out, int depth, std::string_view key) {
+  Indent(out, depth);
+  out += '"';
+  out += key;
+  out += "\": ";
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool ValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    for (std::size_t k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+// A JSON string as the library writes it without forcing ASCII; text that is not UTF-8 is left
+// to the library, which replaces the bad bytes (only a hand-edited file gets there).
+void AppendQuoted(std::string& out, std::string_view s) {
+  if (!ValidUtf8(s)) {
+    out +=
+        nlohmann::ordered_json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// The library's own shortest form of a number ("100.0", "62.5"), into a buffer on the stack.
+void AppendPercent(std::string& out, double percent) {
+  if (!std::isfinite(percent)) {
+    out += "null";
+    return;
+  }
+  char digits[64];
+  char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, percent);
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 }  // namespace
 
 GameServices::GameServices() {
   pending_.reserve(16);
   delivering_.reserve(16);
+  saveText_.reserve(8192);
 }
 
 GameServices::~GameServices() = default;
@@ -80,6 +192,8 @@ bool GameServices::SetUp(const Settings& settings, Storage& storage) {
     std::fprintf(stderr, "servicesDate is not YYYY-MM-DD; using today\n");
     fixedDate_.clear();
   }
+  // The C library reads the time zone at its first local date: now, not at a game over.
+  if (fixedDate_.empty()) tzset();
   if (mode_ == Mode::Absent) return false;
   Load();
   return true;
@@ -121,6 +235,8 @@ void GameServices::ReportScore(std::int64_t value, std::string_view leaderboardI
       Save();
     }
   }
+  // Nobody to tell: nothing to wait for (and no closure to keep).
+  if (!done) return;
   Later([accepted, done = std::move(done)] {
     if (done) done(accepted);
   });
@@ -142,6 +258,8 @@ void GameServices::ReportProgress(std::string_view achievementId, double percent
       Save();
     }
   }
+  // Nobody to tell: nothing to wait for (and no closure to keep).
+  if (!done) return;
   Later([accepted, done = std::move(done)] {
     if (done) done(accepted);
   });
@@ -313,22 +431,77 @@ void GameServices::Load() {
 }
 
 void GameServices::Save() {
-  nlohmann::ordered_json j;
-  nlohmann::ordered_json boards = nlohmann::ordered_json::object();
-  for (const Board& b : boards_) {
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const ScoreEntry& e : b.entries)
-      rows.push_back({{"player", e.player}, {"score", e.value}, {"date", e.date}});
-    boards[b.id] = std::move(rows);
+  // Written by hand into a kept buffer, so that a new best at a game over allocates nothing; the
+  // text is what the JSON library would write with a one-space indent.
+  std::string& text = saveText_;
+  text.clear();
+  text += '{';
+  Indent(text, 1);
+  text += "\"leaderboards\": ";
+  if (boards_.empty()) text += "{}";
+  for (std::size_t i = 0; i < boards_.size(); ++i) {
+    const Board& b = boards_[i];
+    text += i == 0 ? "{" : ",";
+    Indent(text, 2);
+    AppendQuoted(text, b.id);
+    text += ": ";
+    if (b.entries.empty()) text += "[]";
+    for (std::size_t k = 0; k < b.entries.size(); ++k) {
+      const ScoreEntry& e = b.entries[k];
+      text += k == 0 ? "[" : ",";
+      Indent(text, 3);
+      text += '{';
+      Member(text, 4, "player");
+      AppendQuoted(text, e.player);
+      text += ',';
+      Member(text, 4, "score");
+      AppendInteger(text, e.value);
+      text += ',';
+      Member(text, 4, "date");
+      AppendQuoted(text, e.date);
+      Indent(text, 3);
+      text += '}';
+    }
+    if (!b.entries.empty()) {
+      Indent(text, 2);
+      text += ']';
+    }
   }
-  j["leaderboards"] = std::move(boards);
-  nlohmann::ordered_json unlocks = nlohmann::ordered_json::array();
-  for (const Unlock& u : unlocks_)
-    unlocks.push_back(
-        {{"player", u.player}, {"id", u.id}, {"percent", u.progress.percent}, {"date", u.progress.date}});
-  j["achievements"] = std::move(unlocks);
-  // Names are the players' own text: never let a stray byte make the file unreadable.
-  const std::string text = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!boards_.empty()) {
+    Indent(text, 1);
+    text += '}';
+  }
+  text += ',';
+  Indent(text, 1);
+  text += "\"achievements\": ";
+  if (unlocks_.empty()) text += "[]";
+  for (std::size_t i = 0; i < unlocks_.size(); ++i) {
+    const Unlock& u = unlocks_[i];
+    text += i == 0 ? "[" : ",";
+    Indent(text, 2);
+    text += '{';
+    Member(text, 3, "player");
+    AppendQuoted(text, u.player);
+    text += ',';
+    Member(text, 3, "id");
+    AppendQuoted(text, u.id);
+    text += ',';
+    Member(text, 3, "percent");
+    AppendPercent(text, u.progress.percent);
+    text += ',';
+    Member(text, 3, "date");
+    AppendQuoted(text, u.progress.date);
+    Indent(text, 2);
+    text += '}';
+  }
+  if (!unlocks_.empty()) {
+    Indent(text, 1);
+    text += ']';
+  }
+  Indent(text, 0);
+  text += '}';
+  // Most often the folder is there: asking first would build its path on every save.
+  if (storage_->WriteReplace(kFile, text)) return;
   if ((!storage_->IsFolder(kFolder) && !storage_->CreateFolder(kFolder)) ||
       !storage_->WriteReplace(kFile, text))
     std::fprintf(stderr, "game services: cannot write %s: %s\n", std::string(kFile).c_str(),

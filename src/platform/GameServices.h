@@ -136,6 +136,7 @@ class GameServices {
   std::vector<Unlock> unlocks_;
   std::vector<Pending> pending_;
   std::vector<Pending> delivering_;
+  std::string saveText_;
 
   Screen screen_ = Screen::None;
   std::string shownLeaderboard_;

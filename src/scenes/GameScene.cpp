@@ -167,6 +167,9 @@ void BuildInterface(GameController& controller, PersoScript* perso, WeaponScript
   ui->AddComponent<Canvas>()->viewHeight = Variables::instance->hauteurEcran;
   EcranJeuScript* jeu = BuildEcranJeu(ui, perso, weapon);
   EcranGameOverScript* gameOver = BuildEcranGameOver(ui);
+  // Indexed while loading: these panels first show in play, which must not reach the heap.
+  jeu->LoadSpriteSheet();
+  gameOver->LoadSpriteSheet();
   EcranPauseScript* pause = BuildEcranPause(ui, jeu);
   jeu->ecranPause = pause->gameObject();
   EcranIntroPersoScript* intro = BuildEcranIntroPerso(ui, jeu->gameObject(), perso, weapon);

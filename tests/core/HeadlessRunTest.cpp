@@ -126,6 +126,33 @@ TEST_F(HeadlessRunTest, TheFrameCostFiguresHoldOverAnyNumberOfFrames) {
   EXPECT_NEAR(quick.ToJson(1, 1, 1280, 720).at("frameCost").at("simP99Us").get<double>(), 0.1, 1e-9);
 }
 
+// The longest frame is the sum of its two parts, not the largest of either; a frame at exactly
+// 20 ms is not over.
+TEST_F(HeadlessRunTest, TheReportNamesTheLongestFrameAndCountsThoseOver20Ms) {
+  RunReport report;
+  struct {
+    double sim, render;
+    bool rendered;
+  } const frames[] = {{100.0, 200.0, true},    {12000.0, 9000.0, true}, {20000.0, 0.0, false},
+                      {1500.0, 15000.0, true}, {25000.0, 0.0, false},   {300.0, 19000.0, true}};
+  int n = 0;
+  for (const auto& f : frames) report.AddFrame(++n, f.sim, f.render, 0, f.rendered);
+  const auto cost = report.ToJson(n, 1, 1280, 720).at("frameCost");
+  EXPECT_DOUBLE_EQ(cost.at("maxFrameUs").get<double>(), 25000.0) << cost;
+  EXPECT_DOUBLE_EQ(cost.at("maxFrameSimUs").get<double>(), 25000.0) << cost;
+  EXPECT_DOUBLE_EQ(cost.at("maxRenderUs").get<double>(), 19000.0) << cost;
+  EXPECT_EQ(cost.at("framesOver20ms").get<int>(), 2) << cost;
+  EXPECT_FALSE(cost.contains("heapAllocsPerFrame")) << "every frame so far is warm-up";
+
+  // Past the warm-up: the drawing's share of the allocations is told apart.
+  report.AddFrame(RunReport::kWarmupFrames + 1, 10.0, 10.0, 6, true, 4, 7.5);
+  report.AddFrame(RunReport::kWarmupFrames + 2, 10.0, 10.0, 0, true, 0);
+  const auto steady = report.ToJson(n + 2, 1, 1280, 720).at("frameCost");
+  EXPECT_DOUBLE_EQ(steady.at("heapAllocsPerFrame").get<double>(), 3.0) << steady;
+  EXPECT_DOUBLE_EQ(steady.at("drawHeapAllocsPerFrame").get<double>(), 2.0) << steady;
+  EXPECT_DOUBLE_EQ(steady.at("maxSceneLoadUs").get<double>(), 7.5) << steady;
+}
+
 TEST_F(HeadlessRunTest, TheReportListsEveryStagePlayedInOrderAndHowTheRunEnded) {
   Open(1280, 720, DB_ASSETS_DIR);
   RegisterScenes(engine());

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "app/AllocCounter.h"
+
 #include "platform/Canvas.h"
 #include "platform/GameServices.h"
 #include "platform/Input.h"
@@ -216,6 +218,40 @@ TEST_F(GameServicesTest, WritesReplaceTheFileWholeAndALeftoverTemporaryFileIsCle
   Restart();
   EXPECT_FALSE(fs::exists(File().string() + ".tmp"));
   EXPECT_EQ(Board(), std::vector<std::string>{"Ada 40 2026-03-04"});
+}
+
+// The file is the JSON library's own one-space layout of what it holds, whatever the names, the
+// percent or a byte that is not UTF-8; and a save once the buffers are sized reaches no malloc.
+TEST_F(GameServicesTest, TheFileIsTheLibrarysLayoutAndALaterSaveAllocatesNothing) {
+  const std::string players[] = {"Ada", "Zo\"e\\ \xC3\xA9\xF0\x9F\x98\x80", "x\x7F"};
+  for (const std::string& player : players) {
+    Restart(player);
+    SignedIn();
+    services().ReportScore(100 + static_cast<std::int64_t>(player.size()), kBoard, nullptr);
+    services().ReportScore(7, "other board", nullptr);
+  }
+  services().ReportProgress("a0", 37.5, nullptr);
+  services().ReportProgress("a1", 100.0, nullptr);
+  // A rise on rows that exist: a new row is a new record, and may allocate.
+  const std::size_t before = MallocCalls();
+  services().ReportScore(5000, kBoard, nullptr);
+  services().ReportProgress("a0", 62.5, nullptr);
+  EXPECT_EQ(MallocCalls() - before, 0u);
+
+  Restart("bad\xC3(");
+  SignedIn();
+  services().ReportScore(1, kBoard, nullptr);
+  const std::string text = ReadText(File());
+  const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << text;
+  EXPECT_EQ(text, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+  const auto& board = j.at("leaderboards").at("board");
+  ASSERT_EQ(board.size(), 4u) << text;
+  EXPECT_EQ(board[1].at("player"), players[1]);
+  EXPECT_EQ(board[2].at("score"), 5000);
+  EXPECT_EQ(board[3].at("player"), "bad\xEF\xBF\xBD(");
+  EXPECT_EQ(j["achievements"][0].at("percent"), 62.5);
+  EXPECT_EQ(j["achievements"][1].at("percent"), 100.0);
 }
 
 struct NameCase {

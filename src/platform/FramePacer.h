@@ -1,0 +1,15 @@
+#pragma once
+
+class Clock;
+
+/// Holds a window's frames to a fixed rate: sleeps the rest of each frame's period, and after a
+/// late frame starts the next one at once.
+class FramePacer {
+ public:
+  /// Waits until the next frame is due, on this clock, at one frame every period seconds.
+  /// Returns the seconds slept.
+  double Pace(Clock& clock, double period);
+
+ private:
+  double due_ = -1.0;  ///< when the frame now starting was due; negative before the first
+};
