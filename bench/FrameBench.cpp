@@ -106,6 +106,8 @@ EngineConfig Config(const bench::TempFolder& temp, bool render) {
   c.seed = 7;
   c.dataDir = temp / "data";
   c.assetsDir = render ? DB_ASSETS_DIR : "";
+  // The sprite world is drawn from the sandbox's art.
+  if (render) c.atlasDir = DB_ASSETS_DIR "/sandbox";
   return c;
 }
 

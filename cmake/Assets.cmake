@@ -8,6 +8,10 @@ get_filename_component(DB_ASSETS_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../assets 
 set(DB_COOKED_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
 
 file(GLOB_RECURSE DB_ART_FILES CONFIGURE_DEPENDS ${DB_ASSETS_SOURCE_DIR}/art/*)
+# The sandbox's test art has an atlas of its own, so the game never holds its pages.
+set(DB_SANDBOX_ART_FILES ${DB_ART_FILES})
+list(FILTER DB_SANDBOX_ART_FILES INCLUDE REGEX "/art/sandbox/")
+list(FILTER DB_ART_FILES EXCLUDE REGEX "/art/sandbox/")
 
 add_custom_command(
   OUTPUT ${DB_COOKED_ASSETS_DIR}/atlas.json
@@ -18,6 +22,17 @@ add_custom_command(
           --cache-dir ${CMAKE_BINARY_DIR}/art-cache
   DEPENDS art_cook ${DB_ASSETS_SOURCE_DIR}/art/inventory.json ${DB_ART_FILES}
   COMMENT "Cooking sprite atlas"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${DB_COOKED_ASSETS_DIR}/sandbox/atlas.json
+  COMMAND art_cook
+          --inventory ${DB_ASSETS_SOURCE_DIR}/art/sandbox/inventory.json
+          --art-dir ${DB_ASSETS_SOURCE_DIR}/art/sandbox
+          --out-dir ${DB_COOKED_ASSETS_DIR}/sandbox
+          --cache-dir ${CMAKE_BINARY_DIR}/art-cache/sandbox
+  DEPENDS art_cook ${DB_SANDBOX_ART_FILES}
+  COMMENT "Cooking the sandbox's sprite atlas"
   VERBATIM)
 
 # A plain copy, not copy_if_different: the output must be newer than its input or it reruns.
@@ -31,7 +46,8 @@ add_custom_command(
   VERBATIM)
 
 add_custom_target(cooked_assets ALL
-  DEPENDS ${DB_COOKED_ASSETS_DIR}/atlas.json ${DB_COOKED_ASSETS_DIR}/settings.json)
+  DEPENDS ${DB_COOKED_ASSETS_DIR}/atlas.json ${DB_COOKED_ASSETS_DIR}/sandbox/atlas.json
+          ${DB_COOKED_ASSETS_DIR}/settings.json)
 
 # Review pictures, one PNG per included sheet with every sprite labelled; never part of the build.
 add_custom_target(contact_sheets

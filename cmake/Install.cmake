@@ -47,7 +47,9 @@ if(CMAKE_STRIP)
   install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded
                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/dashbrawlers\")")
 endif()
-install(DIRECTORY ${DB_COOKED_ASSETS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dashbrawlers)
+# The sandbox's atlas is the engine's test art and stays in the build tree.
+install(DIRECTORY ${DB_COOKED_ASSETS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dashbrawlers
+        PATTERN sandbox EXCLUDE)
 install(FILES ${DB_PACKAGING_DIR}/${DB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DB_PACKAGING_DIR}/${DB_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DB_PACKAGING_OUT}/${DB_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

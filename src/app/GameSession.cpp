@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "platform/SpriteAtlas.h"
 #include "platform/Storage.h"
 #include "platform/Time.h"
+#include "scenes/SandboxScene.h"
 #include "scenes/SceneList.h"
 
 namespace {
@@ -94,6 +96,13 @@ EngineConfig GameSession::Config(const CommandLine& cl, std::uint64_t seed, cons
   config.seed = seed;
   config.dataDir = cl.dataDir;
   config.assetsDir = assetsDir;
+  // The sandbox draws nothing of the game's, so it loads its own small atlas in place of it.
+  if (cl.scene == kSandboxScene && !assetsDir.empty()) {
+    config.atlasDir = assetsDir + "/" + kSandboxAtlasFolder;
+    if (!std::filesystem::exists(config.atlasDir + "/atlas.json"))
+      throw AssetError("the sandbox's art is not in " + config.atlasDir +
+                       ": it is test art, cooked in the build tree and not installed with the game");
+  }
   return config;
 }
 

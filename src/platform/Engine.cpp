@@ -140,10 +140,11 @@ Engine::Engine(const EngineConfig& config)
     if (!config.assetsDir.empty()) {
       std::string error;
       if (!settings.LoadFile(config.assetsDir + "/settings.json", error)) throw AssetError(error);
+      const std::string& atlasDir = config.atlasDir.empty() ? config.assetsDir : config.atlasDir;
       if (config.atlasPixels)
-        atlas.Load(config.assetsDir, renderer.isOpen() ? renderer.sdl() : nullptr);
+        atlas.Load(atlasDir, renderer.isOpen() ? renderer.sdl() : nullptr);
       else
-        atlas.LoadCheckingLater(config.assetsDir);
+        atlas.LoadCheckingLater(atlasDir);
       audio.LoadFolder(config.assetsDir + "/audio");
     }
   } catch (...) {

@@ -48,7 +48,8 @@ struct EngineConfig {
   bool sizeGiven = false;
   std::uint64_t seed = 1;
   std::string dataDir;    ///< empty: the platform's persistent data folder
-  std::string assetsDir;  ///< cooked atlas; empty: no atlas
+  std::string assetsDir;  ///< cooked settings, atlas and audio; empty: none
+  std::string atlasDir;   ///< the atlas's folder when it is not assetsDir
   std::string title = "Dash Brawlers";
 };
 

@@ -12,5 +12,5 @@ void RegisterScenes(Engine& engine) {
   engine.RegisterScene("GameScene", BuildGameScene);
   engine.RegisterScene("GalleryScene", BuildGalleryScene);
   engine.RegisterScene("OptionsScene", BuildOptionsScene);
-  engine.RegisterScene("sandbox", BuildSandboxScene);
+  engine.RegisterScene(kSandboxScene, BuildSandboxScene);
 }

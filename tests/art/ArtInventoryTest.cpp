@@ -77,26 +77,31 @@ TEST(GameArt, EveryListedSpriteIsCookedWithItsSizePivotAndDensity) {
   }
 }
 
+// The game's atlas and the sandbox's own.
 TEST(GameArt, NoCookedSpriteIsBlank) {
-  const json index = json::parse(ReadText(kCooked / "atlas.json"));
-  std::vector<std::unique_ptr<unsigned char, void (*)(void*)>> pages;
-  std::vector<int> widths;
-  for (const json& page : index["pages"]) {
-    int w = 0, h = 0, comp = 0;
-    pages.emplace_back(stbi_load((kCooked / page.get<std::string>()).string().c_str(), &w, &h, &comp, 4),
-                       stbi_image_free);
-    ASSERT_NE(pages.back(), nullptr) << page;
-    widths.push_back(w);
-  }
-  for (const auto& [name, s] : index["sprites"].items()) {
-    const unsigned char* rgba = pages[s["page"].get<int>()].get();
-    const int stride = widths[s["page"].get<int>()];
-    int opaque = 0;
-    for (int y = s["y"].get<int>(); y < s["y"].get<int>() + s["h"].get<int>(); ++y)
-      for (int x = s["x"].get<int>(); x < s["x"].get<int>() + s["w"].get<int>(); ++x)
-        opaque += rgba[4 * (static_cast<std::size_t>(y) * stride + x) + 3] > 16;
-    // A frame with only a few stray texels is as broken as an empty one.
-    EXPECT_GT(opaque, s["w"].get<int>() * s["h"].get<int>() / 50) << name;
+  for (const fs::path& folder : {kCooked, kCooked / "sandbox"}) {
+    SCOPED_TRACE(folder.string());
+    const json index = json::parse(ReadText(folder / "atlas.json"));
+    std::vector<std::unique_ptr<unsigned char, void (*)(void*)>> pages;
+    std::vector<int> widths;
+    for (const json& page : index["pages"]) {
+      int w = 0, h = 0, comp = 0;
+      pages.emplace_back(stbi_load((folder / page.get<std::string>()).string().c_str(), &w, &h, &comp, 4),
+                         stbi_image_free);
+      ASSERT_NE(pages.back(), nullptr) << page;
+      widths.push_back(w);
+    }
+    EXPECT_FALSE(index["sprites"].empty());
+    for (const auto& [name, s] : index["sprites"].items()) {
+      const unsigned char* rgba = pages[s["page"].get<int>()].get();
+      const int stride = widths[s["page"].get<int>()];
+      int opaque = 0;
+      for (int y = s["y"].get<int>(); y < s["y"].get<int>() + s["h"].get<int>(); ++y)
+        for (int x = s["x"].get<int>(); x < s["x"].get<int>() + s["w"].get<int>(); ++x)
+          opaque += rgba[4 * (static_cast<std::size_t>(y) * stride + x) + 3] > 16;
+      // A frame with only a few stray texels is as broken as an empty one.
+      EXPECT_GT(opaque, s["w"].get<int>() * s["h"].get<int>() / 50) << name;
+    }
   }
 }
 

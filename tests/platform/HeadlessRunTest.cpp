@@ -95,6 +95,7 @@ TEST(EngineHeadlessRun, DumpListsEveryObjectWithItsPlaceLayerAndSprite) {
 
 struct BrokenAtlasCase {
   const char* name;
+  const char* scene;
   std::function<void(const fs::path& assets)> breakIt;
   const char* file;
 };
@@ -108,7 +109,7 @@ TEST_P(EngineHeadlessRunAtlasTest, BrokenAtlasFileEndsTheRunNamingTheFile) {
   fs::copy(DB_ASSETS_DIR, assets, fs::copy_options::recursive);
   c.breakIt(assets);
   const ProcessResult r =
-      RunGameExe({"--headless", "--frames", "1", "--scene", "sandbox", "--data-dir", folder / "data"},
+      RunGameExe({"--headless", "--frames", "1", "--scene", c.scene, "--data-dir", folder / "data"},
                  {"DB_ASSETS_DIR=" + assets.string()}, folder.path());
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
@@ -116,19 +117,24 @@ TEST_P(EngineHeadlessRunAtlasTest, BrokenAtlasFileEndsTheRunNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, EngineHeadlessRunAtlasTest,
-    ::testing::Values(BrokenAtlasCase{"MissingPage", [](const fs::path& a) { fs::remove(a / "atlas0.png"); },
-                                      "atlas0.png"},
-                      BrokenAtlasCase{"GarbagePage",
-                                      [](const fs::path& a) { WriteText(a / "atlas0.png", "not a picture"); },
-                                      "atlas0.png"},
-                      BrokenAtlasCase{"TruncatedSecondPage",
-                                      [](const fs::path& a) {
-                                        WriteText(a / "atlas1.png",
-                                                  ReadText(a / "atlas1.png").substr(0, 200));
-                                      },
-                                      "atlas1.png"},
-                      BrokenAtlasCase{"MissingIndex", [](const fs::path& a) { fs::remove(a / "atlas.json"); },
-                                      "atlas.json"}),
+    ::testing::Values(
+        BrokenAtlasCase{"MissingPage", "LaunchScene", [](const fs::path& a) { fs::remove(a / "atlas0.png"); },
+                        "atlas0.png"},
+        BrokenAtlasCase{"GarbagePage", "LaunchScene",
+                        [](const fs::path& a) { WriteText(a / "atlas0.png", "not a picture"); },
+                        "atlas0.png"},
+        BrokenAtlasCase{
+            "TruncatedSecondPage", "LaunchScene",
+            [](const fs::path& a) { WriteText(a / "atlas1.png", ReadText(a / "atlas1.png").substr(0, 200)); },
+            "atlas1.png"},
+        BrokenAtlasCase{"MissingIndex", "LaunchScene",
+                        [](const fs::path& a) { fs::remove(a / "atlas.json"); }, "atlas.json"},
+        // The sandbox reads its own atlas, not the game's.
+        BrokenAtlasCase{"SandboxGarbagePage", "sandbox",
+                        [](const fs::path& a) { WriteText(a / "sandbox/atlas0.png", "not a picture"); },
+                        "sandbox/atlas0.png"},
+        BrokenAtlasCase{"SandboxArtNotInstalled", "sandbox",
+                        [](const fs::path& a) { fs::remove_all(a / "sandbox"); }, "sandbox's art is not in"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

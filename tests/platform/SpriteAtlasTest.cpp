@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 const fs::path kCooked = DB_ASSETS_DIR;
+const fs::path kSandbox = kCooked / "sandbox";
 const fs::path kSource = DB_SOURCE_DIR;
 
 using TempDir = testsupport::TempFolder;
@@ -61,20 +62,29 @@ std::string ThrownMessage(const std::function<void()>& action) {
   return "<nothing thrown>";
 }
 
-const json& Inventory() {
-  static const json inventory = json::parse(ReadText(kSource / "assets/art/inventory.json"));
+const json& SandboxInventory() {
+  static const json inventory = json::parse(ReadText(kSource / "assets/art/sandbox/inventory.json"));
   return inventory;
 }
 
 const SpriteAtlas& CookedAtlas() { return testsupport::CookedAtlas(); }
 
+const SpriteAtlas& SandboxAtlas() {
+  static const SpriteAtlas atlas = [] {
+    SpriteAtlas a;
+    a.Load(kSandbox.string(), nullptr);
+    return a;
+  }();
+  return atlas;
+}
+
 TEST(SpriteAtlas, ServesEveryInventorySpriteWithItsSizeAndPivot) {
-  const SpriteAtlas& atlas = CookedAtlas();
-  const int ppu = Inventory()["pixelsPerUnit"].get<int>();
+  const SpriteAtlas& atlas = SandboxAtlas();
+  const int ppu = SandboxInventory()["pixelsPerUnit"].get<int>();
   EXPECT_EQ(atlas.pixelsPerUnit(), static_cast<float>(ppu));
-  // The main inventory's own sprites; the included sheets are checked by tests/art.
-  ASSERT_GE(atlas.size(), Inventory()["sprites"].size());
-  for (const json& entry : Inventory()["sprites"]) {
+  // The game's own sheets are checked by tests/art.
+  ASSERT_GE(atlas.size(), SandboxInventory()["sprites"].size());
+  for (const json& entry : SandboxInventory()["sprites"]) {
     const std::string name = entry["name"].get<std::string>();
     SCOPED_TRACE(name);
     const Sprite* s = atlas.Find(name);
@@ -122,12 +132,13 @@ TEST(SpriteAtlas, PackedSpritesKeepTheirPaddingApartInsideThePage) {
 }
 
 TEST(SpriteAtlas, PagesHoldTheArtWhereTheIndexSaysWithEdgesRepeatedIntoThePadding) {
-  const SpriteAtlas& atlas = CookedAtlas();
-  const json index = json::parse(ReadText(kCooked / "atlas.json"));
-  const auto pagePath = [&](const Sprite& s) { return kCooked / index["pages"][s.page].get<std::string>(); };
+  const auto pagePath = [](const fs::path& folder, const Sprite& s) {
+    const json index = json::parse(ReadText(folder / "atlas.json"));
+    return folder / index["pages"][s.page].get<std::string>();
+  };
 
-  const Sprite& white = atlas.Get("white");
-  const Page whitePage = LoadPage(pagePath(white));
+  const Sprite& white = CookedAtlas().Get("white");
+  const Page whitePage = LoadPage(pagePath(kCooked, white));
   int notWhite = 0;
   for (int y = white.y - 2; y < white.y + white.h + 2; ++y) {
     for (int x = white.x - 2; x < white.x + white.w + 2; ++x) {
@@ -138,8 +149,8 @@ TEST(SpriteAtlas, PagesHoldTheArtWhereTheIndexSaysWithEdgesRepeatedIntoThePaddin
   EXPECT_EQ(notWhite, 0);
 
   // A tile fills its rect to the edge, so the padding must repeat its border texels.
-  const Sprite& ground = atlas.Get("sandbox-ground0");
-  const Page groundPage = LoadPage(pagePath(ground));
+  const Sprite& ground = SandboxAtlas().Get("sandbox-ground0");
+  const Page groundPage = LoadPage(pagePath(kSandbox, ground));
   EXPECT_EQ(groundPage.At(ground.x + ground.w / 2, ground.y)[3], 255);
   const int right = ground.x + ground.w - 1;
   int unrepeated = 0;
@@ -153,7 +164,7 @@ TEST(SpriteAtlas, PagesHoldTheArtWhereTheIndexSaysWithEdgesRepeatedIntoThePaddin
 }
 
 TEST(SpriteAtlas, FindsByExactNameAndListsPrefixesInOrder) {
-  const SpriteAtlas& atlas = CookedAtlas();
+  const SpriteAtlas& atlas = SandboxAtlas();
   EXPECT_EQ(atlas.Find("sandbox-bo"), nullptr);
   EXPECT_EQ(atlas.Find("sandbox-box-"), nullptr);
   EXPECT_EQ(atlas.Find(""), nullptr);
@@ -164,13 +175,15 @@ TEST(SpriteAtlas, FindsByExactNameAndListsPrefixesInOrder) {
   EXPECT_EQ(buttons, (std::vector<std::string>{"sandbox-button", "sandbox-button-play"}));
 
   std::set<std::string> expected;
-  for (const json& entry : Inventory()["sprites"]) {
+  for (const json& entry : SandboxInventory()["sprites"]) {
     const std::string name = entry["name"].get<std::string>();
     if (name.starts_with("sandbox-")) expected.insert(name);
   }
   std::vector<std::string> sandbox;
   for (const Sprite* s : atlas.WithPrefix("sandbox-")) sandbox.push_back(s->name);
   EXPECT_EQ(sandbox, std::vector<std::string>(expected.begin(), expected.end()));
+  // The game never holds the sandbox's test art in its pages.
+  EXPECT_TRUE(CookedAtlas().WithPrefix("sandbox-").empty());
   EXPECT_TRUE(atlas.WithPrefix("zzz").empty());
 
   const std::string message = ThrownMessage([&] { atlas.Get("sandbox-unicorn"); });
@@ -249,11 +262,11 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
       {"sprite outside its page",
        [](const fs::path& dir) {
          json index = json::parse(ReadText(kCooked / "atlas.json"));
-         index["sprites"]["sandbox-star"]["x"] = 4000;
+         index["sprites"]["white"]["x"] = 4000;
          WriteText(dir / "atlas.json", index.dump());
          CopyPages(dir);
        },
-       "sandbox-star"},
+       "white"},
       {"page name leaves the folder",
        [](const fs::path& dir) {
          json index = json::parse(ReadText(kCooked / "atlas.json"));
@@ -292,7 +305,7 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
   SpriteAtlas atlas;
   atlas.Load(kCooked.string(), nullptr);
   const std::size_t loaded = atlas.size();
-  const Sprite* box = atlas.Find("sandbox-box");
+  const Sprite* probe = atlas.Find("white");
   for (const BrokenFolder& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
@@ -300,7 +313,7 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
     const std::string message = ThrownMessage([&] { atlas.Load(dir.path().string(), nullptr); });
     EXPECT_NE(message.find(c.named), std::string::npos) << message;
     EXPECT_EQ(atlas.size(), loaded);
-    EXPECT_EQ(atlas.Find("sandbox-box"), box);
+    EXPECT_EQ(atlas.Find("white"), probe);
   }
 }
 
@@ -308,7 +321,7 @@ TEST(SpriteAtlas, CheckingLaterServesTheIndexAtOnceAndReportsCorruptPixelsWhenAs
   SpriteAtlas good;
   good.LoadCheckingLater(kCooked.string());
   EXPECT_EQ(good.size(), CookedAtlas().size());
-  EXPECT_EQ(good.Get("sandbox-box").texture, nullptr);
+  EXPECT_EQ(good.Get("white").texture, nullptr);
   EXPECT_NO_THROW(good.ThrowIfPageCorrupt(true));
 
   TempDir dir;
@@ -317,7 +330,7 @@ TEST(SpriteAtlas, CheckingLaterServesTheIndexAtOnceAndReportsCorruptPixelsWhenAs
   testsupport::SpoilPngPixels(dir.path() / "atlas0.png");
   SpriteAtlas spoiled;
   spoiled.LoadCheckingLater(dir.path().string());
-  EXPECT_NE(spoiled.Find("sandbox-box"), nullptr);
+  EXPECT_NE(spoiled.Find("white"), nullptr);
   const std::string message = ThrownMessage([&] { spoiled.ThrowIfPageCorrupt(true); });
   EXPECT_NE(message.find("corrupt atlas page"), std::string::npos) << message;
   EXPECT_NE(message.find("atlas0.png"), std::string::npos) << message;
