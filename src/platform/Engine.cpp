@@ -822,6 +822,7 @@ void Engine::Frame(bool draw) {
     renderer.Draw(*this);
     renderer.Present();
   }
+  if (renderer.isOpen()) renderer.PrepareOneLaterFont();
   const std::size_t allocations2 = allocationCounter_ ? allocationCounter_() : 0;
   const auto t2 = std::chrono::steady_clock::now();
   cost_ = {Micros(t0, t1), Micros(t1, t2), allocations2 - allocations1, loadMicros_};

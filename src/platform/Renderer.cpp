@@ -111,6 +111,7 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
   if (window_ && !softwareWindow_) WarmUp();
   items_.reserve(4096);
   tints_.reserve(64);
+  laterFonts_.reserve(64);
   return true;
 }
 
@@ -562,16 +563,38 @@ int LargestPixelSize(const UiText& text, float ppu) {
 
 void Renderer::PrepareFonts(const Engine& engine) {
   if (!renderer_ || fontRegular_.empty()) return;
+  laterFonts_.clear();
   for (const Canvas* c : engine.canvases()) PrepareFontsUnder(*c, *c->gameObject());
+}
+
+bool Renderer::HasFont(bool bold, int pixelSize) const {
+  for (const auto& f : fonts_)
+    if (f->bold == bold && f->pixelSize == pixelSize) return true;
+  return false;
 }
 
 void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go) {
   if (const UiText* text = go.GetComponent<UiText>()) {
     const float ppu = canvas.PixelsPerUnit(height_);
-    FontFor(text->bold, TextPixelSize(*text, ppu));
-    FontFor(text->bold, LargestPixelSize(*text, ppu));
+    // What shows now is built now; what a hidden panel needs is built over the next frames, so
+    // the first picture is not kept waiting for it.
+    for (const int size : {TextPixelSize(*text, ppu), LargestPixelSize(*text, ppu)}) {
+      if (go.activeInHierarchy() && text->enabled()) {
+        FontFor(text->bold, size);
+      } else if (!HasFont(text->bold, size) && std::find(laterFonts_.begin(), laterFonts_.end(),
+                                                         LaterFont{text->bold, size}) == laterFonts_.end()) {
+        laterFonts_.push_back({text->bold, size});
+      }
+    }
   }
   for (const GameObject* child : go.children()) PrepareFontsUnder(canvas, *child);
+}
+
+void Renderer::PrepareOneLaterFont() {
+  if (laterFonts_.empty()) return;
+  const LaterFont next = laterFonts_.back();
+  laterFonts_.pop_back();
+  FontFor(next.bold, next.pixelSize);
 }
 
 void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu) {

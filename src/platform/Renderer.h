@@ -60,6 +60,8 @@ class Renderer {
   /// Builds the glyph sheet of every interface text under the live canvases, shown or hidden,
   /// so that a panel appearing mid-run does not stop the game to build a font.
   void PrepareFonts(const Engine& engine);
+  /// Builds one of the glyph sheets the last PrepareFonts left for later; one a frame.
+  void PrepareOneLaterFont();
 
   void Draw(Engine& engine);
   void Present();
@@ -87,6 +89,12 @@ class Renderer {
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
+  bool HasFont(bool bold, int pixelSize) const;
+  struct LaterFont {
+    bool bold;
+    int pixelSize;
+    bool operator==(const LaterFont&) const = default;
+  };
   bool MakePicture(std::string& error);
   bool MakeSoftwarePicture(int roomW, int roomH, std::string& error);
   static bool PrefersSoftwareDrawing();
@@ -110,5 +118,6 @@ class Renderer {
   std::string fontRegular_;
   std::string fontBold_;
   std::vector<std::unique_ptr<Font>> fonts_;
+  std::vector<LaterFont> laterFonts_;
   SoftwareBlitter blitter_;  ///< draws the headless surface's copies
 };
