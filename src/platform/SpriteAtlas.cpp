@@ -119,19 +119,31 @@ void OpenPage(PageReader& page) {
 
 constexpr int kBandRows = 32;
 
+// Straight into the page's own memory: nothing to hand over, nothing held twice.
+void DecodeInPlace(PageReader& page, const SpriteAtlas::PagePixels& to) {
+  const int bandRows = page.passes > 1 ? to.h : std::min(kBandRows, to.h);
+  for (int y = 0; y < to.h; y += bandRows) {
+    const int rows = std::min(bandRows, to.h - y);
+    if (!ReadRows(page, to.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(to.pitch), rows,
+                  static_cast<std::size_t>(to.pitch), y + rows == to.h)) {
+      page.error = Corrupt(page);
+      return;
+    }
+  }
+}
+
 // Workers decode the pages a band at a time; the calling thread, which owns the renderer, uploads
 // each band and hands its buffer back, so only a couple of bands a page are ever in memory.
 // Returns why an upload failed, or nothing; a page that does not decode keeps its error. A set
 // cancel stops the workers early.
 std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
-                        const std::vector<SDL_Texture*>& textures, const std::atomic<bool>* cancel,
-                        const std::vector<SpriteAtlas::PagePixels>& direct = {}) {
+                        const std::vector<SDL_Texture*>& textures, const std::atomic<bool>* cancel) {
   struct Band {
     std::size_t page;
     int y, rows;
     unsigned char* pixels;
   };
-  const bool upload = direct.empty() && !textures.empty() && textures.front();
+  const bool upload = !textures.empty() && textures.front();
   const std::size_t buffers = upload ? 2 : 1;
   std::mutex mutex;
   std::condition_variable changed;
@@ -141,22 +153,7 @@ std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
   std::atomic<bool> failed{false};
   std::atomic<std::size_t> next{0};
 
-  // Straight into the page's own memory: nothing to hand over, nothing held twice.
-  auto decodeInPlace = [&](std::size_t i) {
-    PageReader& page = *pages[i];
-    const SpriteAtlas::PagePixels& to = direct[i];
-    const int bandRows = page.passes > 1 ? to.h : std::min(kBandRows, to.h);
-    for (int y = 0; y < to.h && !failed; y += bandRows) {
-      const int rows = std::min(bandRows, to.h - y);
-      if (!ReadRows(page, to.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(to.pitch), rows,
-                    static_cast<std::size_t>(to.pitch), y + rows == to.h)) {
-        page.error = Corrupt(page);
-        failed = true;
-      }
-    }
-  };
   auto decode = [&](std::size_t i) {
-    if (!direct.empty()) return decodeInPlace(i);
     PageReader& page = *pages[i];
     const int h = static_cast<int>(png_get_image_height(page.png, page.info));
     const std::size_t pitch = png_get_rowbytes(page.png, page.info);
@@ -311,6 +308,14 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
   std::vector<std::unique_ptr<PageReader>> images;
   std::vector<TexturePtr> pages;
   std::vector<PagePixels> pagePixels;
+  struct Decoders {
+    std::vector<std::thread> threads;
+    void Join() {
+      for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    }
+    ~Decoders() { Join(); }
+  } decoders;
   SDL_RendererInfo info{};
   const bool software =
       renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -349,7 +354,11 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
         throw AssetError("cannot make a texture of atlas page " + img->path.string() + ": " + SDL_GetError());
       SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
       pixels.pixels = static_cast<unsigned char*>(memory);
-      if (software) pagePixels.push_back(pixels);
+      if (software) {
+        pagePixels.push_back(pixels);
+        // The page decodes while the next one's memory is being made.
+        decoders.threads.emplace_back([page = img.get(), pixels] { DecodeInPlace(*page, pixels); });
+      }
     }
     pages.push_back(std::move(texture));
     images.push_back(std::move(img));
@@ -357,7 +366,8 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
   if (!checkLater) {
     std::vector<SDL_Texture*> textures;
     for (const TexturePtr& page : pages) textures.push_back(page.get());
-    const std::string uploadError = DecodePages(images, textures, nullptr, pagePixels);
+    decoders.Join();
+    const std::string uploadError = software ? std::string() : DecodePages(images, textures, nullptr);
     for (const TexturePtr& page : pages)
       if (software) SDL_UnlockTexture(page.get());
     for (const auto& img : images)
