@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+// The picture's inner loops are built twice where the compiler can: for any x86-64, and with
+// AVX2's wider lanes, the machine choosing at start-up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define DB_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define DB_WIDE_LANES
+#endif
+
 namespace {
 constexpr int kFracBits = 7;
 constexpr int kFracOne = 1 << kFracBits;
@@ -65,19 +73,21 @@ void SoftwareBlitter::Taps(int srcSize, int dstSize, int first, int count, bool 
   }
 }
 
-void SoftwareBlitter::BlendRow(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int count,
-                               Tint tint) {
+DB_WIDE_LANES void SoftwareBlitter::BlendRow(const std::uint32_t* __restrict src,
+                                             std::uint32_t* __restrict dst, int count, Tint tint) {
   if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
     // An untinted copy: each channel and the picture's alpha weighted by 256ths, skipping
     // the clear and the opaque texels.
+    // Two channels a multiply, red with blue and alpha with green: a byte times a byte fits in
+    // its 16-bit lane, so each lane rounds down exactly as it would alone.
     for (int i = 0; i < count; ++i) {
       const std::uint32_t s = src[i], d = dst[i];
       const std::uint32_t a = s >> 24, na = 255 - a;
-      const std::uint32_t oa = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
-      const std::uint32_t r = ((((s >> 16) & 0xffu) * a) >> 8) + ((((d >> 16) & 0xffu) * na) >> 8);
-      const std::uint32_t g = ((((s >> 8) & 0xffu) * a) >> 8) + ((((d >> 8) & 0xffu) * na) >> 8);
-      const std::uint32_t b = (((s & 0xffu) * a) >> 8) + (((d & 0xffu) * na) >> 8);
-      const std::uint32_t mixed = (oa << 24) | (r << 16) | (g << 8) | b;
+      const std::uint32_t rb =
+          ((((s & 0xff00ffu) * a) >> 8) & 0xff00ffu) + ((((d & 0xff00ffu) * na) >> 8) & 0xff00ffu);
+      const std::uint32_t ag = (((((s >> 8) & 0xffu) | 0xff0000u) * a >> 8) & 0xff00ffu) +
+                               (((((d >> 8) & 0xff00ffu) * na) >> 8) & 0xff00ffu);
+      const std::uint32_t mixed = rb | (ag << 8);
       dst[i] = a == 0 ? d : a == 255 ? s : mixed;
     }
     return;
@@ -177,8 +187,8 @@ SoftwareBlitter::Kept* SoftwareBlitter::FindKept(const Image& src, int dw, int d
   }
 }
 
-void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX,
-                           bool flipY) {
+DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint,
+                                         bool flipX, bool flipY) {
   if (!pixels_ || !src.pixels || src.w <= 0 || src.h <= 0 || dw <= 0 || dh <= 0) return;
   const int x0 = std::max(dx, clipX0_), x1 = std::min(dx + dw, clipX1_);
   const int y0 = std::max(dy, clipY0_), y1 = std::min(dy + dh, clipY1_);
@@ -220,8 +230,9 @@ void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tin
           IntoPicture{*this, dy, x0, tint, count});
 }
 
-void SoftwareBlitter::CopyTurned(const Image& src, float x, float y, float w, float h, double degrees,
-                                 float cx, float cy, Tint tint, bool flipX, bool flipY) {
+DB_WIDE_LANES void SoftwareBlitter::CopyTurned(const Image& src, float x, float y, float w, float h,
+                                               double degrees, float cx, float cy, Tint tint, bool flipX,
+                                               bool flipY) {
   if (!pixels_ || !src.pixels || src.w <= 0 || src.h <= 0 || !(w > 0.0f) || !(h > 0.0f)) return;
   const double rad = degrees * 3.14159265358979323846 / 180.0;
   const double c = std::cos(rad), s = std::sin(rad);
