@@ -14,7 +14,10 @@
 #endif
 
 #ifdef DB_ASAN
-#include <sanitizer/allocator_interface.h>
+// Both compilers' sanitizer runtimes have it; not every compiler installs its header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace {
