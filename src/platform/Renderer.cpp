@@ -312,12 +312,14 @@ Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
     SDL_FreeSurface(g);
   }
   TTF_CloseFont(ttf);
-  font->texture = SDL_CreateTextureFromSurface(renderer_, sheet);
-  SDL_SetTextureBlendMode(font->texture, SDL_BLENDMODE_BLEND);
-  if (surface_)
+  // Our own copies draw from the sheet itself; only the system's renderer needs a texture of it.
+  if (surface_) {
     font->sheet = sheet;
-  else
+  } else {
+    font->texture = SDL_CreateTextureFromSurface(renderer_, sheet);
+    SDL_SetTextureBlendMode(font->texture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(sheet);
+  }
   fonts_.push_back(std::move(font));
   return *fonts_.back();
 }
