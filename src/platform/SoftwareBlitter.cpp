@@ -197,6 +197,13 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   const std::size_t size = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
   // Only images no wider than the picture: the filter's tables are the picture's width.
   Kept* kept = dw <= width_ && size <= stretchedSize_ / 4 ? FindKept(src, dw, dh, flipX, flipY) : nullptr;
+  if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size > stretchedSize_ &&
+      frame_ - forgotAt_ >= kForgetEvery) {
+    // The room went to images of earlier scenes: start again, and let what is drawn now come back.
+    ForgetKept();
+    forgotAt_ = frame_;
+    kept = FindKept(src, dw, dh, flipX, flipY);
+  }
   if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_) {
     kept->offset = stretchedUsed_;
     stretchedUsed_ += size;

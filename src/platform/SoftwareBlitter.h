@@ -58,7 +58,8 @@ class SoftwareBlitter {
 
   // A sprite drawn at the same size frame after frame is stretched once and then only blended.
   // An image is kept the second time it is asked for, so one whose size changes every frame (a
-  // pop) never displaces the rest; when the room or the table is full, everything goes.
+  // pop) never displaces the rest; when the table is full, or the room is and has been for a
+  // while, everything goes.
   struct Kept {
     const std::uint32_t* pixels;
     int pitch, x, y, w, h, dw, dh;
@@ -75,6 +76,9 @@ class SoftwareBlitter {
   std::vector<Kept> kept_;
   std::vector<int> slots_;  ///< hash of a Kept's key to its index in kept_, -1 when free
   unsigned frame_ = 0;
+  unsigned forgotAt_ = 0;
+  /// Frames between two fresh starts of a full room, so a scene that needs more never thrashes.
+  static constexpr unsigned kForgetEvery = 60;
 
   std::uint32_t* pixels_ = nullptr;
   int pitch_ = 0;

@@ -171,3 +171,19 @@ TEST(SoftwareBlitter, KeptImagesFollowTheirPixels) {
   EXPECT_EQ(pic.at(1, 1), fresh.at(1, 1));
   EXPECT_NE(pic.at(1, 1), kBack);
 }
+
+TEST(SoftwareBlitter, AFullRoomStartsAgainAndKeepsDrawingTheSame) {
+  Page page;
+  // Room for one 7x5 stretch at a time: the second image waits, then the room starts again.
+  const std::size_t room = 4 * 7 * 5 * sizeof(std::uint32_t);
+  Picture keeping(12, 12), fresh(12, 12);
+  keeping.blitter.KeepStretched(room);
+  auto frame = [&](Picture& pic, int n) {
+    std::fill(pic.pixels.begin(), pic.pixels.end(), kBack);
+    pic.blitter.BeginFrame();
+    pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
+    if (n >= 30) pic.blitter.Copy(page.image(), 4, 3, 5, 7, {}, true);
+    return pic.pixels;
+  };
+  for (int n = 0; n < 140; ++n) ASSERT_EQ(frame(keeping, n), frame(fresh, n)) << "frame " << n;
+}
