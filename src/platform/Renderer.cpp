@@ -281,8 +281,7 @@ void Renderer::SetFonts(std::string regular, std::string bold) {
 }
 
 Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
-  for (auto& f : fonts_)
-    if (f->bold == bold && f->pixelSize == pixelSize) return *f;
+  if (Font* known = FindFont(bold, pixelSize)) return *known;
   if (!TTF_WasInit() && TTF_Init() != 0) throw AssetError(std::string("font system: ") + TTF_GetError());
   const std::string& path = bold && !fontBold_.empty() ? fontBold_ : fontRegular_;
   TTF_Font* ttf = TTF_OpenFont(path.c_str(), pixelSize);
@@ -569,10 +568,10 @@ void Renderer::PrepareFonts(const Engine& engine) {
   for (const Canvas* c : engine.canvases()) PrepareFontsUnder(*c, *c->gameObject());
 }
 
-bool Renderer::HasFont(bool bold, int pixelSize) const {
+Renderer::Font* Renderer::FindFont(bool bold, int pixelSize) const {
   for (const auto& f : fonts_)
-    if (f->bold == bold && f->pixelSize == pixelSize) return true;
-  return false;
+    if (f->bold == bold && f->pixelSize == pixelSize) return f.get();
+  return nullptr;
 }
 
 void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go) {
@@ -583,8 +582,8 @@ void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go) {
     for (const int size : {TextPixelSize(*text, ppu), LargestPixelSize(*text, ppu)}) {
       if (go.activeInHierarchy() && text->enabled()) {
         FontFor(text->bold, size);
-      } else if (!HasFont(text->bold, size) && std::find(laterFonts_.begin(), laterFonts_.end(),
-                                                         LaterFont{text->bold, size}) == laterFonts_.end()) {
+      } else if (!FindFont(text->bold, size) && std::find(laterFonts_.begin(), laterFonts_.end(),
+                                                          LaterFont{text->bold, size}) == laterFonts_.end()) {
         laterFonts_.push_back({text->bold, size});
       }
     }

@@ -33,9 +33,6 @@ class Renderer {
   bool Open(bool headless, int width, int height, const std::string& title, std::string& error);
   bool isOpen() const { return renderer_ != nullptr; }
   bool headless() const { return window_ == nullptr; }
-  /// True when a window's picture is drawn by the processor into memory of ours and copied to
-  /// the window, not through the system's GL.
-  bool drawsInSoftware() const { return surface_ != nullptr; }
   SDL_Renderer* sdl() const { return renderer_; }
   SDL_Window* window() const { return window_; }
   /// The picture's size: the screen the game lays out for.
@@ -89,7 +86,7 @@ class Renderer {
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
-  bool HasFont(bool bold, int pixelSize) const;
+  Font* FindFont(bool bold, int pixelSize) const;
   struct LaterFont {
     bool bold;
     int pixelSize;
@@ -106,7 +103,6 @@ class Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
-  SDL_Texture* white_ = nullptr;
   SDL_Texture* picture_ = nullptr;
   bool softwareWindow_ = false;
   int windowedW_ = 0;  ///< the window's size before it went fullscreen

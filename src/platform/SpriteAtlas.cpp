@@ -119,8 +119,15 @@ void OpenPage(PageReader& page) {
 
 constexpr int kBandRows = 32;
 
+// A page's pixels in memory, BGRA rows top down: a software renderer's texture, decoded into.
+struct PagePixels {
+  unsigned char* pixels;
+  int pitch;
+  int w, h;
+};
+
 // Straight into the page's own memory: nothing to hand over, nothing held twice.
-void DecodeInPlace(PageReader& page, const SpriteAtlas::PagePixels& to) {
+void DecodeInPlace(PageReader& page, const PagePixels& to) {
   const int bandRows = page.passes > 1 ? to.h : std::min(kBandRows, to.h);
   for (int y = 0; y < to.h; y += bandRows) {
     const int rows = std::min(bandRows, to.h - y);
@@ -403,7 +410,6 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
   }
   sprites_ = std::move(sprites);
   pages_ = std::move(pages);
-  pagePixels_ = std::move(pagePixels);
   pixelsPerUnit_ = pixelsPerUnit;
 }
 
@@ -435,10 +441,5 @@ std::vector<const Sprite*> SpriteAtlas::WithPrefix(std::string_view prefix) cons
 }
 
 std::size_t SpriteAtlas::size() const { return sprites_.size(); }
-
-const SpriteAtlas::PagePixels* SpriteAtlas::Pixels(int page) const {
-  if (page < 0 || static_cast<std::size_t>(page) >= pagePixels_.size()) return nullptr;
-  return &pagePixels_[static_cast<std::size_t>(page)];
-}
 
 float SpriteAtlas::pixelsPerUnit() const { return pixelsPerUnit_; }

@@ -20,13 +20,6 @@ class SpriteAtlas {
   static constexpr std::uintmax_t kMaxIndexBytes = 16u << 20;
   static constexpr int kMaxIndexDepth = 16;
 
-  /// A page's pixels in memory, BGRA rows top down; only a software renderer's pages have them.
-  struct PagePixels {
-    unsigned char* pixels;
-    int pitch;
-    int w, h;
-  };
-
   SpriteAtlas();
   ~SpriteAtlas();
   SpriteAtlas(const SpriteAtlas&) = delete;
@@ -60,9 +53,6 @@ class SpriteAtlas {
   /// Number of sprites in the index.
   std::size_t size() const;
 
-  /// The page's pixels when the atlas was loaded for a software renderer, else null.
-  const PagePixels* Pixels(int page) const;
-
   /// Texels per world unit the pages were cooked at.
   float pixelsPerUnit() const;
 
@@ -78,7 +68,6 @@ class SpriteAtlas {
   // Sorted by name: lookups binary-search a string_view without building a std::string.
   std::vector<Sprite> sprites_;
   std::vector<TexturePtr> pages_;
-  std::vector<PagePixels> pagePixels_;
   float pixelsPerUnit_ = 0.0f;
   std::unique_ptr<PageCheck> check_;
 };
