@@ -112,6 +112,11 @@ Engine::Engine(const EngineConfig& config)
   try {
     DesktopSettings& desktop = services_->desktop;
     int width = config.width, height = config.height;
+    const std::string& atlasDir = config.atlasDir.empty() ? config.assetsDir : config.atlasDir;
+    // Pages drawn from memory need no renderer: they decode while the window opens.
+    const bool pagesFirst = !config.assetsDir.empty() && config.atlasPixels && config.render &&
+                            Renderer::DrawsFromMemory(headless_);
+    if (pagesFirst) atlas.StartLoadingPixels(atlasDir);
     if (!headless_) {
       if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("video: ") + SDL_GetError());
@@ -140,8 +145,9 @@ Engine::Engine(const EngineConfig& config)
     if (!config.assetsDir.empty()) {
       std::string error;
       if (!settings.LoadFile(config.assetsDir + "/settings.json", error)) throw AssetError(error);
-      const std::string& atlasDir = config.atlasDir.empty() ? config.assetsDir : config.atlasDir;
-      if (config.atlasPixels)
+      if (pagesFirst)
+        atlas.FinishLoading();
+      else if (config.atlasPixels)
         atlas.Load(atlasDir, renderer.isOpen() ? renderer.sdl() : nullptr);
       else
         atlas.LoadCheckingLater(atlasDir);

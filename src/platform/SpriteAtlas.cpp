@@ -126,10 +126,11 @@ struct PagePixels {
   int w, h;
 };
 
-// Straight into the page's own memory: nothing to hand over, nothing held twice.
-void DecodeInPlace(PageReader& page, const PagePixels& to) {
+// Straight into the page's own memory: nothing to hand over, nothing held twice. A set cancel
+// stops it between bands.
+void DecodeInPlace(PageReader& page, const PagePixels& to, const std::atomic<bool>* cancel = nullptr) {
   const int bandRows = page.passes > 1 ? to.h : std::min(kBandRows, to.h);
-  for (int y = 0; y < to.h; y += bandRows) {
+  for (int y = 0; y < to.h && !(cancel && *cancel); y += bandRows) {
     const int rows = std::min(bandRows, to.h - y);
     if (!ReadRows(page, to.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(to.pitch), rows,
                   static_cast<std::size_t>(to.pitch), y + rows == to.h)) {
@@ -272,18 +273,25 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer) { Load
 
 void SpriteAtlas::LoadCheckingLater(const std::string& folder) { Load(folder, nullptr, true); }
 
-void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater) {
+// What a load has read and checked before any pixel is decoded: the index, and each page's
+// header opened and matched against it.
+struct SpriteAtlas::Staged {
+  float pixelsPerUnit = 0.0f;
+  std::vector<Sprite> sprites;
+  std::vector<std::unique_ptr<PageReader>> images;
+  std::vector<std::pair<int, int>> sizes;
+};
+
+SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
   const fs::path indexPath = fs::path(folder) / "atlas.json";
   const json index = ReadIndex(indexPath);
   const std::string where = "atlas index " + indexPath.string();
 
-  float pixelsPerUnit = 0.0f;
+  Staged staged;
   std::vector<std::string> pageNames;
-  std::vector<std::pair<int, int>> pageSizes;
-  std::vector<Sprite> sprites;
   try {
-    pixelsPerUnit = index.at("pixelsPerUnit").get<float>();
-    if (!(pixelsPerUnit > 0.0f)) throw AssetError("pixelsPerUnit must be positive");
+    staged.pixelsPerUnit = index.at("pixelsPerUnit").get<float>();
+    if (!(staged.pixelsPerUnit > 0.0f)) throw AssetError("pixelsPerUnit must be positive");
     pageNames = index.at("pages").get<std::vector<std::string>>();
     const json& sizes = index.at("pageSizes");
     if (!sizes.is_array() || sizes.size() != pageNames.size())
@@ -296,11 +304,11 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
       if (w < 1 || h < 1 || w > kMaxPageSide || h > kMaxPageSide)
         throw AssetError("a page of " + size.dump() + " pixels is outside 1 to " +
                          std::to_string(kMaxPageSide));
-      pageSizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+      staged.sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
     }
     for (const auto& [name, node] : index.at("sprites").items()) {
       try {
-        sprites.push_back(ParseSprite(name, node));
+        staged.sprites.push_back(ParseSprite(name, node));
       } catch (const std::exception& e) {
         throw AssetError("sprite '" + name + "': " + e.what());
       }
@@ -311,10 +319,64 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
   for (const std::string& page : pageNames) {
     if (!IsPlainFileName(page)) throw AssetError("corrupt " + where + ": bad page name '" + page + "'");
   }
+  for (const std::string& pageName : pageNames) {
+    auto img = std::make_unique<PageReader>();
+    img->path = fs::path(folder) / pageName;
+    OpenPage(*img);
+    const int pageIndex = static_cast<int>(staged.images.size());
+    // The header's size is checked before the pixels are allocated: a PNG may claim any size.
+    const auto [w, h] = staged.sizes[static_cast<std::size_t>(pageIndex)];
+    const png_uint_32 pngW = png_get_image_width(img->png, img->info);
+    const png_uint_32 pngH = png_get_image_height(img->png, img->info);
+    if (pngW != static_cast<png_uint_32>(w) || pngH != static_cast<png_uint_32>(h)) {
+      throw AssetError("corrupt atlas page " + img->path.string() + ": it is " + std::to_string(pngW) + "x" +
+                       std::to_string(pngH) + " pixels, the index says " + std::to_string(w) + "x" +
+                       std::to_string(h));
+    }
+    if (png_get_rowbytes(img->png, img->info) != static_cast<std::size_t>(w) * 4)
+      throw AssetError("corrupt atlas page " + img->path.string() + ": it does not read as 8-bit BGRA");
+    for (const Sprite& s : staged.sprites) {
+      if (s.page != pageIndex) continue;
+      if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > w || s.y + s.h > h) {
+        throw AssetError("corrupt " + where + ": sprite '" + s.name + "' lies outside " + img->path.string());
+      }
+    }
+    staged.images.push_back(std::move(img));
+  }
+  for (const Sprite& s : staged.sprites) {
+    if (s.page < 0 || s.page >= static_cast<int>(staged.images.size())) {
+      throw AssetError("corrupt " + where + ": sprite '" + s.name + "' is on page " + std::to_string(s.page) +
+                       " of " + std::to_string(staged.images.size()));
+    }
+  }
+  return staged;
+}
 
-  std::vector<std::unique_ptr<PageReader>> images;
+void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory) {
+  for (Sprite& s : staged.sprites) {
+    const auto page = static_cast<std::size_t>(s.page);
+    if (page < pages.size()) s.texture = pages[page].get();
+    if (page < memory.size() && memory[page].pixels) {
+      s.pagePixels = memory[page].pixels;
+      s.pagePitch = memory[page].pitch;
+    }
+  }
+  std::sort(staged.sprites.begin(), staged.sprites.end(),
+            [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+  check_.reset();
+  pending_.reset();
+  sprites_ = std::move(staged.sprites);
+  pages_ = std::move(pages);
+  pixelsPerUnit_ = staged.pixelsPerUnit;
+  ownPages_.clear();
+  for (PageMemory& m : memory)
+    if (m.owned) ownPages_.push_back(std::move(m.owned));
+}
+
+void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater) {
+  Staged staged = Stage(folder);
   std::vector<TexturePtr> pages;
-  std::vector<PagePixels> pagePixels;
+  std::vector<PageMemory> memory;
   struct Decoders {
     std::vector<std::thread> threads;
     void Join() {
@@ -326,76 +388,42 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
   SDL_RendererInfo info{};
   const bool software =
       renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  for (const std::string& pageName : pageNames) {
-    auto img = std::make_unique<PageReader>();
-    img->path = fs::path(folder) / pageName;
-    OpenPage(*img);
-    const int pageIndex = static_cast<int>(pages.size());
-    // The header's size is checked before the pixels are allocated: a PNG may claim any size.
-    const auto [w, h] = pageSizes[static_cast<std::size_t>(pageIndex)];
-    const png_uint_32 pngW = png_get_image_width(img->png, img->info);
-    const png_uint_32 pngH = png_get_image_height(img->png, img->info);
-    if (pngW != static_cast<png_uint_32>(w) || pngH != static_cast<png_uint_32>(h)) {
-      throw AssetError("corrupt atlas page " + img->path.string() + ": it is " + std::to_string(pngW) + "x" +
-                       std::to_string(pngH) + " pixels, the index says " + std::to_string(w) + "x" +
-                       std::to_string(h));
-    }
-    if (png_get_rowbytes(img->png, img->info) != static_cast<std::size_t>(w) * 4)
-      throw AssetError("corrupt atlas page " + img->path.string() + ": it does not read as 8-bit BGRA");
-    for (const Sprite& s : sprites) {
-      if (s.page != pageIndex) continue;
-      if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > w || s.y + s.h > h) {
-        throw AssetError("corrupt " + where + ": sprite '" + s.name + "' lies outside " + img->path.string());
-      }
-    }
-    TexturePtr texture;
-    if (renderer) {
+  if (renderer) {
+    for (std::size_t i = 0; i < staged.images.size(); ++i) {
+      PageReader* img = staged.images[i].get();
+      const auto [w, h] = staged.sizes[i];
       // A GL texture is static: a streaming one keeps a second copy of its pixels. A software
       // renderer's streaming texture is the very memory it draws from, so it is decoded into.
-      texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32,
-                                      software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w,
-                                      h));
+      TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32,
+                                           software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                           w, h));
       PagePixels pixels{nullptr, 0, w, h};
-      void* memory = nullptr;
-      if (!texture || (software && SDL_LockTexture(texture.get(), nullptr, &memory, &pixels.pitch) != 0))
+      void* locked = nullptr;
+      if (!texture || (software && SDL_LockTexture(texture.get(), nullptr, &locked, &pixels.pitch) != 0))
         throw AssetError("cannot make a texture of atlas page " + img->path.string() + ": " + SDL_GetError());
       SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-      pixels.pixels = static_cast<unsigned char*>(memory);
+      pixels.pixels = static_cast<unsigned char*>(locked);
       if (software) {
-        pagePixels.push_back(pixels);
+        memory.push_back({static_cast<const std::uint32_t*>(locked), pixels.pitch / 4, nullptr});
         // The page decodes while the next one's memory is being made.
-        decoders.threads.emplace_back([page = img.get(), pixels] { DecodeInPlace(*page, pixels); });
+        decoders.threads.emplace_back([img, pixels] { DecodeInPlace(*img, pixels); });
       }
+      pages.push_back(std::move(texture));
     }
-    pages.push_back(std::move(texture));
-    images.push_back(std::move(img));
   }
   if (!checkLater) {
     std::vector<SDL_Texture*> textures;
     for (const TexturePtr& page : pages) textures.push_back(page.get());
     decoders.Join();
-    const std::string uploadError = software ? std::string() : DecodePages(images, textures, nullptr);
+    const std::string uploadError = software ? std::string() : DecodePages(staged.images, textures, nullptr);
     for (const TexturePtr& page : pages)
       if (software) SDL_UnlockTexture(page.get());
-    for (const auto& img : images)
+    for (const auto& img : staged.images)
       if (!img->error.empty()) throw AssetError(img->error);
     if (!uploadError.empty()) throw AssetError(uploadError);
   }
-  for (Sprite& s : sprites) {
-    if (s.page < 0 || s.page >= static_cast<int>(pages.size())) {
-      throw AssetError("corrupt " + where + ": sprite '" + s.name + "' is on page " + std::to_string(s.page) +
-                       " of " + std::to_string(pages.size()));
-    }
-    s.texture = pages[s.page].get();
-    if (!pagePixels.empty()) {
-      const PagePixels& page = pagePixels[static_cast<std::size_t>(s.page)];
-      s.pagePixels = reinterpret_cast<const std::uint32_t*>(page.pixels);
-      s.pagePitch = page.pitch / 4;
-    }
-  }
-  std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
-
-  check_.reset();
+  std::vector<std::unique_ptr<PageReader>> images = std::move(staged.images);
+  Serve(staged, std::move(pages), std::move(memory));
   if (checkLater) {
     check_ = std::make_unique<PageCheck>();
     check_->thread = std::thread([check = check_.get(), images = std::move(images)]() mutable {
@@ -408,9 +436,45 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
       check->done = true;
     });
   }
-  sprites_ = std::move(sprites);
-  pages_ = std::move(pages);
-  pixelsPerUnit_ = pixelsPerUnit;
+}
+
+struct SpriteAtlas::PendingPixels {
+  Staged staged;
+  std::vector<PageMemory> memory;
+  std::vector<std::thread> decoders;
+  std::atomic<bool> cancel{false};
+  ~PendingPixels() {
+    cancel = true;
+    for (std::thread& t : decoders)
+      if (t.joinable()) t.join();
+  }
+};
+
+void SpriteAtlas::StartLoadingPixels(const std::string& folder) {
+  auto pending = std::make_unique<PendingPixels>();
+  pending->staged = Stage(folder);
+  for (std::size_t i = 0; i < pending->staged.images.size(); ++i) {
+    const auto [w, h] = pending->staged.sizes[i];
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    // Left uninitialised: each page's memory is first touched by the thread decoding into it,
+    // not zeroed on this one first.
+    std::unique_ptr<std::uint32_t[]> owned(new std::uint32_t[count]);
+    const PagePixels to{reinterpret_cast<unsigned char*>(owned.get()), w * 4, w, h};
+    pending->memory.push_back({owned.get(), w, std::move(owned)});
+    pending->decoders.emplace_back([img = pending->staged.images[i].get(), to, cancel = &pending->cancel] {
+      DecodeInPlace(*img, to, cancel);
+    });
+  }
+  pending_ = std::move(pending);
+}
+
+void SpriteAtlas::FinishLoading() {
+  if (!pending_) return;
+  std::unique_ptr<PendingPixels> pending = std::move(pending_);
+  for (std::thread& t : pending->decoders) t.join();
+  for (const auto& img : pending->staged.images)
+    if (!img->error.empty()) throw AssetError(img->error);
+  Serve(pending->staged, {}, std::move(pending->memory));
 }
 
 void SpriteAtlas::ThrowIfPageCorrupt(bool wait) const {

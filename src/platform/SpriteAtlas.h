@@ -36,6 +36,16 @@ class SpriteAtlas {
   /// thread while the caller goes on: for a run that never draws.
   void LoadCheckingLater(const std::string& folder);
 
+  /// As Load, for a renderer that draws sprites from memory rather than textures: the index and
+  /// the pages' headers are read and checked now (throwing as Load does), and the pages decode
+  /// into memory the atlas owns on worker threads while the caller goes on. Nothing of the
+  /// folder is served until FinishLoading.
+  void StartLoadingPixels(const std::string& folder);
+
+  /// Waits for StartLoadingPixels' pages and serves them. Throws AssetError naming a page that did
+  /// not decode; the atlas then keeps what it had. Does nothing when no load was started.
+  void FinishLoading();
+
   /// Throws the AssetError that LoadCheckingLater's check found, once it has found it; with
   /// wait, first waits for the check to end.
   void ThrowIfPageCorrupt(bool wait) const;
@@ -62,12 +72,24 @@ class SpriteAtlas {
   };
   using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
   struct PageCheck;
+  struct Staged;
+  struct PendingPixels;
+  // Where a page's pixels are read from, and the memory when the atlas owns it.
+  struct PageMemory {
+    const std::uint32_t* pixels;
+    int pitch;  // in pixels
+    std::unique_ptr<std::uint32_t[]> owned;
+  };
 
+  static Staged Stage(const std::string& folder);
   void Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater);
+  void Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
 
   // Sorted by name: lookups binary-search a string_view without building a std::string.
   std::vector<Sprite> sprites_;
   std::vector<TexturePtr> pages_;
+  std::vector<std::unique_ptr<std::uint32_t[]>> ownPages_;
   float pixelsPerUnit_ = 0.0f;
   std::unique_ptr<PageCheck> check_;
+  std::unique_ptr<PendingPixels> pending_;
 };

@@ -342,6 +342,65 @@ TEST(SpriteAtlas, CheckingLaterServesTheIndexAtOnceAndReportsCorruptPixelsWhenAs
   EXPECT_NE(header.find("atlas1.png"), std::string::npos) << header;
 }
 
+TEST(SpriteAtlas, PixelsLoadedAheadHoldEachSpriteAndAreServedOnlyWhenFinished) {
+  SpriteAtlas atlas;
+  atlas.Load(kSandbox.string(), nullptr);
+  const std::size_t before = atlas.size();
+  atlas.StartLoadingPixels(kCooked.string());
+  // Until the pages are in, the atlas still serves what it had.
+  EXPECT_EQ(atlas.size(), before);
+  EXPECT_EQ(atlas.Find("white"), nullptr);
+  atlas.FinishLoading();
+  ASSERT_EQ(atlas.size(), CookedAtlas().size());
+
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  std::vector<Page> pages;
+  for (const json& name : index["pages"]) pages.push_back(LoadPage(kCooked / name.get<std::string>()));
+  int differing = 0;
+  for (const Sprite* s : atlas.WithPrefix("")) {
+    ASSERT_EQ(s->texture, nullptr) << s->name;
+    ASSERT_NE(s->pagePixels, nullptr) << s->name;
+    const Page& page = pages[static_cast<std::size_t>(s->page)];
+    ASSERT_GE(s->pagePitch, page.w) << s->name;
+    // The pages hold BGRA bytes; the PNG reads back as RGBA.
+    for (int y = s->y; y < s->y + s->h; ++y)
+      for (int x = s->x; x < s->x + s->w; ++x) {
+        const std::uint32_t argb = s->pagePixels[static_cast<std::size_t>(y) * s->pagePitch + x];
+        const unsigned char* rgba = page.At(x, y);
+        const std::uint32_t want = std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 |
+                                   std::uint32_t{rgba[1]} << 8 | rgba[2];
+        if (argb != want) ++differing;
+      }
+  }
+  EXPECT_EQ(differing, 0);
+  // A second finish, with nothing started, changes nothing.
+  EXPECT_NO_THROW(atlas.FinishLoading());
+  EXPECT_EQ(atlas.size(), CookedAtlas().size());
+}
+
+TEST(SpriteAtlas, PixelsLoadedAheadReportACorruptPageAndKeepTheLoadedAtlas) {
+  TempDir dir;
+  fs::copy_file(kCooked / "atlas.json", dir.path() / "atlas.json");
+  CopyPages(dir.path());
+  testsupport::SpoilPngPixels(dir.path() / "atlas1.png");
+  SpriteAtlas atlas;
+  atlas.Load(kSandbox.string(), nullptr);
+  const std::size_t before = atlas.size();
+  atlas.StartLoadingPixels(dir.path().string());
+  const std::string message = ThrownMessage([&] { atlas.FinishLoading(); });
+  EXPECT_NE(message.find("corrupt atlas page"), std::string::npos) << message;
+  EXPECT_NE(message.find("atlas1.png"), std::string::npos) << message;
+  EXPECT_EQ(atlas.size(), before);
+  EXPECT_EQ(atlas.Find("white"), nullptr);
+  // A lying header is refused at the start, before any thread decodes.
+  testsupport::WriteText(dir.path() / "atlas2.png", "\x89PNG\r\n\x1a\n and no more");
+  const std::string header = ThrownMessage([&] { atlas.StartLoadingPixels(dir.path().string()); });
+  EXPECT_NE(header.find("atlas2.png"), std::string::npos) << header;
+  // An atlas dropped with its pages still decoding stops them and frees them.
+  SpriteAtlas dropped;
+  dropped.StartLoadingPixels(kCooked.string());
+}
+
 TEST(SpriteAtlas, TexturesHoldEachPagesPixelsExactlyAcrossItsRows) {
   const json index = json::parse(ReadText(kCooked / "atlas.json"));
   // Rows straddling the first bands, and the page's last rows.
