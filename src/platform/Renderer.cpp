@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -674,6 +675,15 @@ void Renderer::Present() {
   SDL_RenderPresent(renderer_);
 }
 
+namespace {
+// Four bytes a pixel with red, green and blue in the same places: a row of one is a row of the
+// other, whatever the fourth byte means.
+bool SameColourLayout(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
+  return a.BytesPerPixel == 4 && b.BytesPerPixel == 4 && a.Rmask == b.Rmask && a.Gmask == b.Gmask &&
+         a.Bmask == b.Bmask;
+}
+}  // namespace
+
 void Renderer::PresentSoftware() {
   SDL_RenderFlush(renderer_);
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
@@ -683,9 +693,22 @@ void Renderer::PresentSoftware() {
   SDL_Rect dst{r.x, r.y, r.w, r.h};
   if (r.x > 0 || r.y > 0 || r.x + r.w < screen->w || r.y + r.h < screen->h)
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-  if (r.w == width_ && r.h == height_)
+  if (r.w == width_ && r.h == height_ && SameColourLayout(*screen->format, *surface_->format) &&
+      !SDL_MUSTLOCK(screen)) {
+    // Row copies: SDL converts pixel by pixel whenever the two formats differ at all, even when
+    // only in whether the fourth byte is alpha.
+    const int x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
+    const int w = std::min(width_, screen->w - x0), h = std::min(height_, screen->h - y0);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<unsigned char*>(screen->pixels) +
+                      static_cast<std::ptrdiff_t>(y0 + y) * screen->pitch +
+                      static_cast<std::ptrdiff_t>(x0) * 4,
+                  static_cast<const unsigned char*>(surface_->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * surface_->pitch,
+                  static_cast<std::size_t>(std::max(0, w)) * 4);
+  } else if (r.w == width_ && r.h == height_) {
     SDL_BlitSurface(surface_, &src, screen, &dst);
-  else if (screen->format->format == surface_->format->format)
+  } else if (screen->format->format == surface_->format->format)
     SDL_SoftStretchLinear(surface_, &src, screen, &dst);
   else
     SDL_BlitScaled(surface_, &src, screen, &dst);

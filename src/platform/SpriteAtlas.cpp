@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,9 +44,11 @@ json ReadIndex(const fs::path& path) {
                      std::to_string(SpriteAtlas::kMaxIndexBytes) + " bytes");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AssetError("missing atlas index " + path.string());
+  // Read whole, then parsed: parsing straight from the stream takes a character at a time.
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
     // Depth is limited, so a deeply nested index is refused instead of overflowing the stack.
-    return json::parse(in, [](int depth, json::parse_event_t, json&) {
+    return json::parse(text, [](int depth, json::parse_event_t, json&) {
       if (depth > SpriteAtlas::kMaxIndexDepth) throw AssetError("nests too deep");
       return true;
     });

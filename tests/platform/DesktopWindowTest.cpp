@@ -1,13 +1,17 @@
 #include "EngineFixture.h"
 
+#include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSettings.h"
 #include "platform/Input.h"
 #include "platform/PointerHandler.h"
+#include "platform/Renderer.h"
 #include "platform/Storage.h"
+#include "platform/UiImage.h"
 #include "platform/WindowFit.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -132,6 +136,42 @@ TEST_F(DesktopWindowTest, AfterAResizeThePictureIsScaledAndCentredUntilTheNextSc
   ASSERT_EQ(downs_.size(), 3u);
   EXPECT_NEAR(downs_[2].x, 10.0f, 0.5f);
   EXPECT_NEAR(downs_[2].y, 20.0f, 0.5f);
+}
+
+TEST_F(DesktopWindowTest, TheWindowShowsThePictureWholeAndScaled) {
+  if (!Renderer::DrawsFromMemory(false)) GTEST_SKIP() << "the window draws through the system's GL here";
+  Open();
+  engine_->RegisterScene("Colours", [] {
+    GameObject* eye = GameObject::Create("Camera");
+    Camera* cam = eye->AddComponent<Camera>();
+    cam->clear = true;
+    cam->background = {0.2f, 0.4f, 0.6f, 1.0f};
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* mark = GameObject::Create("Mark", canvas);
+    mark->AddComponent<UiImage>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+  });
+  engine_->LoadSceneNow("Colours");
+  auto shown = [this](int x, int y) {
+    SDL_Surface* screen = SDL_GetWindowSurface(Window());
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<const Uint32*>(screen->pixels)[y * (screen->pitch / 4) + x], screen->format, &r,
+               &g, &b);
+    return std::array<int, 3>{r, g, b};
+  };
+  const std::array<int, 3> sky{51, 102, 153}, red{255, 0, 0};
+  engine_->Frame();
+  EXPECT_EQ(shown(640, 360), red);
+  EXPECT_EQ(shown(2, 2), sky);
+  EXPECT_EQ(shown(1277, 717), sky);
+
+  SDL_SetWindowSize(Window(), 900, 600);
+  Drain();
+  const PixelRect r = engine_->renderer.fit().picture();
+  ASSERT_EQ(r, (PixelRect{0, 47, 900, 506}));
+  EXPECT_EQ(shown(450, 300), red);
+  EXPECT_EQ(shown(450, 60), sky);
+  EXPECT_EQ(shown(450, 10), (std::array<int, 3>{0, 0, 0})) << "the bar above the picture";
 }
 
 TEST_F(DesktopWindowTest, FullscreenFillsTheDesktopAndPointsStillLandOnThePicture) {
