@@ -18,13 +18,15 @@
 #                      them (at least 64x64) is not a single colour, so a cleared or unpainted
 #                      window does not count. A peer's intro or loading screen counts: it is what
 #                      that game first shows (kobodl: its loading bar; starfighter: its intro's
-#                      backdrop; ours: the main menu). The time includes up to one poll of
-#                      detection lag (about 10 ms on a loaded machine).
+#                      backdrop; ours: the main menu, after the flat cover it shows for its first
+#                      0.1 s, which as one colour does not count). The time includes up to one poll
+#                      of detection lag (about 10 ms on a loaded machine).
 #   present            a cross-check only: an LD_PRELOAD shim (loaded into all three, so all pay
 #                      the same) prints the time of the first SDL_RenderPresent / SDL_Flip /
-#                      SDL_UpdateRect(s) / SDL_GL_Swap* call; first drawn minus this is the blank
-#                      frames plus the detection lag. "-" when the game calls none of them or ignores
-#                      LD_PRELOAD (kobodl is setgid games, so the loader drops the shim).
+#                      SDL_UpdateRect(s) / SDL_UpdateWindowSurface(Rects) / SDL_GL_Swap* call;
+#                      first drawn minus this is the blank or single-colour frames plus the
+#                      detection lag. "-" when the game calls none of them or ignores LD_PRELOAD
+#                      (kobodl is setgid games, so the loader drops the shim).
 #   peak RSS           VmHWM after the game has shown its first frame for SETTLE_SECONDS, summed
 #                      over the whole process tree (the table says how many processes there were).
 #   idle CPU           utime+stime of the process tree (all threads) over the next IDLE_SECONDS,
@@ -217,6 +219,8 @@ PASS(int, SDL_Flip, (void *s), (s))
 PASS_VOID(SDL_UpdateRect, (void *s, int x, int y, unsigned w, unsigned h), (s, x, y, w, h))
 PASS_VOID(SDL_UpdateRects, (void *s, int n, void *r), (s, n, r))
 PASS_VOID(SDL_GL_SwapBuffers, (void), ())
+PASS(int, SDL_UpdateWindowSurface, (void *w), (w))
+PASS(int, SDL_UpdateWindowSurfaceRects, (void *w, const void *r, int n), (w, r, n))
 EOF
 
 cc -O2 -o "$work/firstdraw" "$work/firstdraw.c" -lX11

@@ -4,7 +4,11 @@
 
 double FramePacer::Pace(Clock& clock, double period) {
   const double now = clock.Now();
-  if (due_ < 0.0) due_ = now;
+  // The first frame's start is not known, and it carries the start-up: the next starts at once.
+  if (due_ < 0.0) {
+    due_ = now;
+    return 0.0;
+  }
   due_ += period;
   const double wait = due_ - now;
   if (wait > 0.0) {

@@ -11,5 +11,5 @@ class FramePacer {
   double Pace(Clock& clock, double period);
 
  private:
-  double due_ = -1.0;  ///< when the frame now starting was due; negative before the first
+  double due_ = -1.0;  ///< when the frame now starting was due; negative before the first call
 };

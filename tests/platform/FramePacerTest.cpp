@@ -20,8 +20,8 @@ class FakeClock final : public Clock {
   double now_ = 0.0;
 };
 
-// Each frame's work moves the clock on; Pace sleeps on the same clock. The first Pace
-// has no frame start to count from and sleeps a whole period.
+// Each frame's work moves the clock on; Pace sleeps on the same clock. The first Pace has no
+// frame start to count from and does not sleep: the schedule starts from its call.
 struct PacedFrame {
   double work;
   double expectedSleep;
@@ -30,7 +30,8 @@ struct PacedFrame {
 void ExpectSleeps(std::initializer_list<PacedFrame> frames) {
   FakeClock clock;
   FramePacer pacer;
-  EXPECT_NEAR(pacer.Pace(clock, kPeriod), kPeriod, 1e-9);
+  clock.Advance(0.050);
+  EXPECT_EQ(pacer.Pace(clock, kPeriod), 0.0);
   int n = 0;
   for (const PacedFrame& f : frames) {
     clock.Advance(f.work);
@@ -52,7 +53,7 @@ TEST(FramePacer, SteadyFramesHoldSixtyFramesASecond) {
     clock.Advance(0.003 + 0.001 * (i % 7));
     pacer.Pace(clock, kPeriod);
   }
-  EXPECT_NEAR(clock.Now(), 601 * kPeriod, 1e-9);
+  EXPECT_NEAR(clock.Now(), 600 * kPeriod, 1e-9);
 }
 
 TEST(FramePacer, AFrameLateByMoreThanAPeriodIsFollowedAtOnceAndTheScheduleStartsFromItsEnd) {

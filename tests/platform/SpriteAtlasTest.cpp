@@ -278,11 +278,11 @@ TEST(SpriteAtlas, BrokenFoldersThrowNamingTheFileAndKeepTheLoadedAtlas) {
       {"page larger than the index says",
        [](const fs::path& dir) {
          json index = json::parse(ReadText(kCooked / "atlas.json"));
-         index["pageSizes"][0] = {1024, 1024};
+         index["pageSizes"][0] = {512, 512};
          WriteText(dir / "atlas.json", index.dump());
          CopyPages(dir);
        },
-       "atlas0.png: it is 2048x2048 pixels, the index says 1024x1024"},
+       "atlas0.png: it is 2048x1024 pixels, the index says 512x512"},
       {"index asks for a huge page",
        [](const fs::path& dir) {
          json index = json::parse(ReadText(kCooked / "atlas.json"));
@@ -558,6 +558,35 @@ TEST_F(ArtCookTest, SpillsOntoMorePagesAndDropsPagesNoLongerUsed) {
   index = json::parse(ReadText(out() / "atlas.json"));
   EXPECT_EQ(index["pages"], json::array({"atlas0.png"}));
   EXPECT_FALSE(fs::exists(out() / "atlas1.png"));
+}
+
+TEST_F(ArtCookTest, PagesShorterThanWideHoldWhatFitsTheirHeightAndRefuseTallerSprites) {
+  // 40 px plus padding: two side by side fit 128 px across, never two above each other in 64.
+  auto inventory = [&](const json& sprites) {
+    WriteText(
+        art() / "inventory.json",
+        json{{"pixelsPerUnit", 8}, {"pageSize", 128}, {"pageHeight", 64}, {"sprites", sprites}}.dump(2));
+  };
+  inventory(
+      json::array({Entry("a", "tiny/pair.svg", "left", 5, 5), Entry("b", "tiny/pair.svg", "right", 5, 5),
+                   Entry("c", "tiny/pair.svg", "left", 5, 5)}));
+  const CookRun run = Cook();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const json index = json::parse(ReadText(out() / "atlas.json"));
+  ASSERT_EQ(index["pages"].size(), 2u);
+  for (const json& size : index["pageSizes"]) {
+    EXPECT_EQ(size[0], 128);
+    EXPECT_LE(size[1].get<int>(), 64);
+  }
+  SpriteAtlas atlas;
+  atlas.Load(out().string(), nullptr);
+  for (const char* name : {"a", "b", "c"}) EXPECT_LE(atlas.Get(name).y + atlas.Get(name).h, 64) << name;
+
+  inventory(json::array({Entry("tiny-tall", "tiny/pair.svg", "left", 2, 9)}));
+  const CookRun tall = Cook();
+  EXPECT_NE(tall.exitCode, 0);
+  EXPECT_NE(tall.err.find("tiny-tall"), std::string::npos) << tall.err;
+  EXPECT_NE(tall.err.find("128x64"), std::string::npos) << tall.err;
 }
 
 TEST_F(ArtCookTest, RejectsBadInventoriesNamingTheSprite) {

@@ -176,7 +176,8 @@ struct Sheet {
 
 struct Inventory {
   int pixelsPerUnit = 0;
-  int pageSize = 0;
+  int pageSize = 0;    // a page's width, and its height unless pageHeight says otherwise
+  int pageHeight = 0;  // pages shorter than wide decode in more pieces at once
   std::vector<Entry> entries;
   std::vector<Sheet> sheets;
 };
@@ -258,10 +259,11 @@ void LoadSprites(const json& sprites, const std::string& where, int density, int
     }
     e.pixelW = PixelsFor(e.width, e.pixelsPerUnit);
     e.pixelH = PixelsFor(e.height, e.pixelsPerUnit);
-    if (e.pixelW + 2 * kPadding > inventory.pageSize || e.pixelH + 2 * kPadding > inventory.pageSize) {
+    if (e.pixelW + 2 * kPadding > inventory.pageSize || e.pixelH + 2 * kPadding > inventory.pageHeight) {
       problems.push_back(named + " (" + e.file + ", " + std::to_string(e.pixelW) + "x" +
                          std::to_string(e.pixelH) + " px) is larger than a " +
-                         std::to_string(inventory.pageSize) + " px page");
+                         std::to_string(inventory.pageSize) + "x" + std::to_string(inventory.pageHeight) +
+                         " px page");
       continue;
     }
     e.svg = options.artDir / e.file;
@@ -301,12 +303,18 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
     problems.push_back(where + ": pageSize must be an integer above " + std::to_string(2 * kPadding));
     return inventory;
   }
+  if (root.contains("pageHeight") &&
+      (!root["pageHeight"].is_number_integer() || root["pageHeight"].get<int>() <= 2 * kPadding)) {
+    problems.push_back(where + ": pageHeight must be an integer above " + std::to_string(2 * kPadding));
+    return inventory;
+  }
   if (!root.contains("sprites") || !root["sprites"].is_array()) {
     problems.push_back(where + ": sprites must be an array");
     return inventory;
   }
   inventory.pixelsPerUnit = root["pixelsPerUnit"].get<int>();
   inventory.pageSize = root["pageSize"].get<int>();
+  inventory.pageHeight = root.value("pageHeight", inventory.pageSize);
 
   std::set<std::string> seen;
   LoadSprites(root["sprites"], where, inventory.pixelsPerUnit, -1, options, inventory, seen, problems);
@@ -518,7 +526,8 @@ bool LoadImage(const Entry& e, Image& image, Problems& problems) {
 }
 
 // Fills a page greedily: whatever does not fit goes on to the next page.
-int Pack(const std::vector<Entry>& entries, int pageSize, std::vector<Placement>& placements) {
+int Pack(const std::vector<Entry>& entries, int pageSize, int pageHeight,
+         std::vector<Placement>& placements) {
   placements.assign(entries.size(), {});
   std::vector<int> remaining(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) remaining[i] = static_cast<int>(i);
@@ -534,7 +543,7 @@ int Pack(const std::vector<Entry>& entries, int pageSize, std::vector<Placement>
       rects.push_back(r);
     }
     stbrp_context context;
-    stbrp_init_target(&context, pageSize, pageSize, nodes.data(), static_cast<int>(nodes.size()));
+    stbrp_init_target(&context, pageSize, pageHeight, nodes.data(), static_cast<int>(nodes.size()));
     // Best fit leaves fewer gaps than bottom-left with these mixed sizes, and so fewer pages.
     stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BF_sortHeight);
     stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()));
@@ -808,8 +817,8 @@ int Cook(const Options& options) {
   }
 
   std::vector<Placement> placements;
-  const int pageCount = Pack(inventory.entries, inventory.pageSize, placements);
-  const std::size_t pageBytes = static_cast<std::size_t>(inventory.pageSize) * inventory.pageSize * 4;
+  const int pageCount = Pack(inventory.entries, inventory.pageSize, inventory.pageHeight, placements);
+  const std::size_t pageBytes = static_cast<std::size_t>(inventory.pageSize) * inventory.pageHeight * 4;
   std::vector<std::vector<unsigned char>> pages(pageCount, std::vector<unsigned char>(pageBytes, 0));
   for (std::size_t i = 0; i < images.size(); ++i)
     Blit(images[i], placements[i], inventory.pageSize, pages[placements[i].page]);
@@ -820,7 +829,7 @@ int Cook(const Options& options) {
     int& h = heights[placements[i].page];
     h = std::max(h, placements[i].y + inventory.entries[i].pixelH + kPadding);
   }
-  for (int& h : heights) h = std::min(inventory.pageSize, (h + 15) / 16 * 16);
+  for (int& h : heights) h = std::min(inventory.pageHeight, (h + 15) / 16 * 16);
 
   // One filter for every row spares trying all five, which halves the write. "Up" packs this flat
   // art as small as Paeth and undoes in half the time, and the game decodes every page at start.
