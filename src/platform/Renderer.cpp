@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -291,27 +292,54 @@ Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
   font->bold = bold;
   font->pixelSize = pixelSize;
   font->height = TTF_FontHeight(ttf);
-  // Every printable ASCII glyph in one texture, so drawing text never allocates.
-  const int cols = 16;
+  // Every printable ASCII glyph in one texture, so drawing text never allocates. Glyphs sit in
+  // rows as wide as they are, two clear pixels apart: a large size's sheet is megabytes.
   const int cell = font->height + 2;
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(
-      0, cols * cell, ((kGlyphCount + cols - 1) / cols) * cell, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(sheet, nullptr, 0);
+  std::array<SDL_Surface*, kGlyphCount> rendered{};
+  int widths = 0, widest = 0;
   for (int i = 0; i < kGlyphCount; ++i) {
     const Uint16 ch = static_cast<Uint16>(kFirstGlyph + i);
     int minx, maxx, miny, maxy, advance = 0;
     TTF_GlyphMetrics(ttf, ch, &minx, &maxx, &miny, &maxy, &advance);
     font->glyphs[i].advance = advance;
-    SDL_Surface* g = TTF_RenderGlyph_Blended(ttf, ch, SDL_Color{255, 255, 255, 255});
+    rendered[i] = TTF_RenderGlyph_Blended(ttf, ch, SDL_Color{255, 255, 255, 255});
+    if (!rendered[i]) continue;
+    const int w = std::min(rendered[i]->w, cell) + 2;
+    widths += w;
+    widest = std::max(widest, w);
+  }
+  TTF_CloseFont(ttf);
+  // About square: as wide as the rows are tall together.
+  const int sheetW =
+      std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(widths) * cell))));
+  int rows = 1;
+  for (int i = 0, x = 0; i < kGlyphCount; ++i) {
+    if (!rendered[i]) continue;
+    const int w = std::min(rendered[i]->w, cell) + 2;
+    if (x + w > sheetW) {
+      ++rows;
+      x = 0;
+    }
+    x += w;
+  }
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetW, rows * cell, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(sheet, nullptr, 0);
+  for (int i = 0, x = 0, y = 0; i < kGlyphCount; ++i) {
+    SDL_Surface* g = rendered[i];
     if (!g) continue;
+    const int w = std::min(g->w, cell);
+    if (x + w + 2 > sheetW) {
+      y += cell;
+      x = 0;
+    }
     SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
-    SDL_Rect dst{(i % cols) * cell, (i / cols) * cell, std::min(g->w, cell), std::min(g->h, cell)};
+    SDL_Rect dst{x, y, w, std::min(g->h, cell)};
     SDL_Rect src{0, 0, dst.w, dst.h};
     SDL_BlitSurface(g, &src, sheet, &dst);
     font->glyphs[i].src = dst;
+    x += w + 2;
     SDL_FreeSurface(g);
   }
-  TTF_CloseFont(ttf);
   // Our own copies draw from the sheet itself; only the system's renderer needs a texture of it.
   if (surface_) {
     font->sheet = sheet;
