@@ -377,31 +377,80 @@ void Renderer::Tint(SDL_Texture* texture, const Color& c) {
   }
 }
 
-void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
-                          float vpH) {
+namespace {
+// Where a sprite lands in its camera's viewport, and how it is turned and mirrored.
+struct Placed {
+  SDL_FRect dst;
+  float w, h;    // the drawn size before the edges snap
+  float px, py;  // the pivot's fraction of the drawn size, after mirroring
+  float angle;
+  bool turned, mirrorX;
+};
+
+bool Place(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpW, float vpH, Placed& out) {
   const Sprite* sp = s.sprite;
-  if (!sp->texture && !sp->pagePixels) return;
   const Transform& t = s.transform();
   const Vec3 p = t.position();
   const Vec2 scale = t.lossyScale();
   const Vec2 size = s.size();
   const float w = size.x * scale.x * ppu;
   const float h = size.y * scale.y * ppu;
-  if (w <= 0.0f || h <= 0.0f) return;
-  const bool mirrorX = s.flipX != t.mirrored();
-  const float px = mirrorX ? 1.0f - sp->pivotX : sp->pivotX;
-  const float py = s.flipY ? 1.0f - sp->pivotY : sp->pivotY;
+  if (w <= 0.0f || h <= 0.0f) return false;
+  out.w = w;
+  out.h = h;
+  out.mirrorX = s.flipX != t.mirrored();
+  out.px = out.mirrorX ? 1.0f - sp->pivotX : sp->pivotX;
+  out.py = s.flipY ? 1.0f - sp->pivotY : sp->pivotY;
   const float sx = vpW * 0.5f + (p.x - camPos.x) * ppu;
   const float sy = vpH * 0.5f - (p.y - camPos.y) * ppu;
   // Edges snap to whole pixels, each from its own world position, so tiles that meet in the
   // world meet on screen without a hairline between them.
-  const float left = std::round(sx - px * w), right = std::round(sx + (1.0f - px) * w);
-  const float top = std::round(sy - (1.0f - py) * h), bottom = std::round(sy + py * h);
-  const SDL_FRect dst{left, top, right - left, bottom - top};
-  if (dst.w <= 0.0f || dst.h <= 0.0f) return;
-  float angle = t.angle();
-  angle = std::fmod(angle, 360.0f);
-  const bool turned = std::fabs(angle) > 0.01f;
+  const float left = std::round(sx - out.px * w), right = std::round(sx + (1.0f - out.px) * w);
+  const float top = std::round(sy - (1.0f - out.py) * h), bottom = std::round(sy + out.py * h);
+  out.dst = {left, top, right - left, bottom - top};
+  if (out.dst.w <= 0.0f || out.dst.h <= 0.0f) return false;
+  out.angle = std::fmod(t.angle(), 360.0f);
+  out.turned = std::fabs(out.angle) > 0.01f;
+  return true;
+}
+}  // namespace
+
+bool Renderer::HiddenUnderOpaqueSprites(float ppu, Vec2 camPos, int vpW, int vpH) const {
+  // Opaque copies replace every pixel they cover; those spanning the viewport's height, side by
+  // side across its width, leave nothing of what is under them to be seen.
+  struct Span {
+    float from, to;
+  };
+  Span spans[16];
+  int count = 0;
+  const float w = static_cast<float>(vpW), h = static_cast<float>(vpH);
+  for (const DrawItem& it : items_) {
+    const SpriteRenderer& s = *it.sprite;
+    if (!s.sprite->opaque || !s.sprite->pagePixels || Channel(s.color.a) != 255) continue;
+    Placed at{};
+    if (!Place(s, ppu, camPos, w, h, at) || at.turned || at.dst.y > 0.0f || at.dst.y + at.dst.h < h) continue;
+    const Span span{std::max(0.0f, at.dst.x), std::min(w, at.dst.x + at.dst.w)};
+    if (span.to <= span.from) continue;
+    if (count == 16) break;
+    int i = count++;
+    for (; i > 0 && spans[i - 1].from > span.from; --i) spans[i] = spans[i - 1];
+    spans[i] = span;
+  }
+  float covered = 0.0f;
+  for (int i = 0; i < count && spans[i].from <= covered; ++i) covered = std::max(covered, spans[i].to);
+  return covered >= w;
+}
+
+void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
+                          float vpH) {
+  const Sprite* sp = s.sprite;
+  if (!sp->texture && !sp->pagePixels) return;
+  Placed at{};
+  if (!Place(s, ppu, camPos, vpW, vpH, at)) return;
+  const SDL_FRect& dst = at.dst;
+  const float w = at.w, h = at.h;
+  const float px = at.px, py = at.py, angle = at.angle;
+  const bool turned = at.turned, mirrorX = at.mirrorX;
   if (surface_ && sp->pagePixels) {
     const SoftwareBlitter::Image img = ImageOf(*sp);
     if (turned)
@@ -422,6 +471,22 @@ void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float
   const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(renderer_, sp->texture, &src, &dst, turned ? -angle : 0.0, &centre,
                     static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::Gather(const Engine& engine, const Camera& cam) {
+  const Layers& layers = engine.layers;
+  const Rect view = cam.WorldView(width_, height_);
+  items_.clear();
+  for (SpriteRenderer* s : engine.sprites()) {
+    if (!s->enabled() || !s->sprite || !cam.DrawsLayer(s->gameObject()->layer())) continue;
+    if (!s->Bounds().Overlaps(view)) continue;
+    items_.push_back({layers.SortingRank(s->sortingLayer), s->sortingOrder, s->creationRank(), s});
+  }
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.order != b.order) return a.order < b.order;
+    return a.sequence < b.sequence;
+  });
 }
 
 void Renderer::Draw(Engine& engine) {
@@ -450,23 +515,41 @@ void Renderer::Draw(Engine& engine) {
       firstFilled = ci;
     break;
   }
-  if (firstFilled >= 0) {
-    const Color& bg = cams[firstFilled]->background;
-    SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-  } else {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  // Drawing ourselves, the last camera over the whole picture whose opaque sprites hide all of
+  // it hides everything drawn before it too, the clear included: drawing starts there.
+  int first = -1;
+  if (surface_) {
+    for (int ci = camCount - 1; ci >= 0; --ci) {
+      const PixelRect vp = cams[ci]->PixelViewport(width_, height_);
+      if (vp.w <= 0 || vp.h <= 0 || vp.x > 0 || vp.y > 0 || vp.x + vp.w < width_ || vp.y + vp.h < height_)
+        continue;
+      Gather(engine, *cams[ci]);
+      const Vec3 cp = cams[ci]->transform().position();
+      if (HiddenUnderOpaqueSprites(cams[ci]->PixelsPerUnit(width_, height_), {cp.x, cp.y}, vp.w, vp.h)) {
+        first = ci;
+        firstFilled = -1;
+      }
+      break;
+    }
   }
-  if (softwareWindow_) {
-    // A clear would wipe the whole room kept for larger windows, not just the picture.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  } else {
-    SDL_RenderClear(renderer_);
+  if (first < 0) {
+    if (firstFilled >= 0) {
+      const Color& bg = cams[firstFilled]->background;
+      SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    } else {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    }
+    if (softwareWindow_) {
+      // A clear would wipe the whole room kept for larger windows, not just the picture.
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+      SDL_RenderClear(renderer_);
+    }
   }
 
-  const Layers& layers = engine.layers;
-  for (int ci = 0; ci < camCount; ++ci) {
+  for (int ci = std::max(first, 0); ci < camCount; ++ci) {
     Camera& cam = *cams[ci];
     const PixelRect vp = cam.PixelViewport(width_, height_);
     if (vp.w <= 0 || vp.h <= 0) continue;
@@ -475,7 +558,11 @@ void Renderer::Draw(Engine& engine) {
     // SDL's clip rectangle is relative to the viewport.
     const SDL_Rect clip{0, 0, vp.w, vp.h};
     SDL_RenderSetClipRect(renderer_, &clip);
-    if (cam.clear && ci != firstFilled) {
+    Gather(engine, cam);
+    const float ppu = cam.PixelsPerUnit(width_, height_);
+    const Vec3 cp = cam.transform().position();
+    if (cam.clear && ci != firstFilled &&
+        !(surface_ && HiddenUnderOpaqueSprites(ppu, {cp.x, cp.y}, vp.w, vp.h))) {
       // Opaque: blending it would give the same pixels at a higher price.
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, Channel(cam.background.r), Channel(cam.background.g),
@@ -488,20 +575,6 @@ void Renderer::Draw(Engine& engine) {
       SDL_RenderFlush(renderer_);
       blitter_.Clip(vp.x, vp.y, vp.w, vp.h);
     }
-    const Rect view = cam.WorldView(width_, height_);
-    items_.clear();
-    for (SpriteRenderer* s : engine.sprites()) {
-      if (!s->enabled() || !s->sprite || !cam.DrawsLayer(s->gameObject()->layer())) continue;
-      if (!s->Bounds().Overlaps(view)) continue;
-      items_.push_back({layers.SortingRank(s->sortingLayer), s->sortingOrder, s->creationRank(), s});
-    }
-    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.rank != b.rank) return a.rank < b.rank;
-      if (a.order != b.order) return a.order < b.order;
-      return a.sequence < b.sequence;
-    });
-    const float ppu = cam.PixelsPerUnit(width_, height_);
-    const Vec3 cp = cam.transform().position();
     for (const DrawItem& it : items_)
       DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.x), static_cast<float>(vp.y),
                  static_cast<float>(vp.w), static_cast<float>(vp.h));

@@ -15,6 +15,7 @@ struct SDL_Texture;
 class Engine;
 class SpriteRenderer;
 class GameObject;
+class Camera;
 class Canvas;
 class UiText;
 class PointerHandler;
@@ -82,6 +83,10 @@ class Renderer {
   };
   Font& FontFor(bool bold, int pixelSize);
   void Tint(SDL_Texture* texture, const Color& c);
+  /// The sprites the camera sees, in drawing order, into items_.
+  void Gather(const Engine& engine, const Camera& cam);
+  /// Whether the gathered sprites include opaque ones that hide the whole viewport.
+  bool HiddenUnderOpaqueSprites(float ppu, Vec2 camPos, int vpW, int vpH) const;
   void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
                   float vpH);
   void DrawCanvas(Engine& engine, const Canvas& canvas);

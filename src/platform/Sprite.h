@@ -17,4 +17,6 @@ struct Sprite {
   // which draws sprites with its own code because a texture's pixels cannot be read back.
   const std::uint32_t* pagePixels = nullptr;
   int pagePitch = 0;
+  // Every texel has full alpha; known only for pages held in the atlas's own memory.
+  bool opaque = false;
 };

@@ -143,6 +143,23 @@ void DecodeInPlace(PageReader& page, const PagePixels& to, const std::atomic<boo
   }
 }
 
+// Each sprite of the page whose every texel has full alpha is marked so: drawn untinted it hides
+// whatever lies under it. Each page's worker marks only its own page's sprites.
+void MarkOpaque(std::vector<Sprite>& sprites, int page, const PagePixels& on) {
+  for (Sprite& s : sprites) {
+    if (s.page != page) continue;
+    bool opaque = true;
+    for (int y = s.y; y < s.y + s.h && opaque; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(on.pixels + static_cast<std::size_t>(y) * on.pitch);
+      std::uint32_t all = 0xff000000u;
+      for (int x = s.x; x < s.x + s.w; ++x) all &= row[x];
+      opaque = (all >> 24) == 0xffu;
+    }
+    s.opaque = opaque;
+  }
+}
+
 // Workers decode the pages a band at a time; the calling thread, which owns the renderer, uploads
 // each band and hands its buffer back, so only a couple of bands a page are ever in memory.
 // Returns why an upload failed, or nothing; a page that does not decode keeps its error. A set
@@ -464,8 +481,10 @@ void SpriteAtlas::StartLoadingPixels(const std::string& folder) {
     std::unique_ptr<std::uint32_t[]> owned(new std::uint32_t[count]);
     const PagePixels to{reinterpret_cast<unsigned char*>(owned.get()), w * 4, w, h};
     pending->memory.push_back({owned.get(), w, std::move(owned)});
-    pending->decoders.emplace_back([img = pending->staged.images[i].get(), to, cancel = &pending->cancel] {
+    pending->decoders.emplace_back([img = pending->staged.images[i].get(), to, cancel = &pending->cancel,
+                                    sprites = &pending->staged.sprites, page = static_cast<int>(i)] {
       DecodeInPlace(*img, to, cancel);
+      if (img->error.empty() && !*cancel) MarkOpaque(*sprites, page, to);
     });
   }
   pending_ = std::move(pending);

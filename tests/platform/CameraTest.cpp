@@ -170,4 +170,37 @@ TEST_F(EngineCameraDrawingTest, EachCameraDrawsOnlyInsideItsViewportAtItsOwnWorl
   EXPECT_EQ(left->PixelViewport(kWidth, kHeight).w, kWidth / 2);
 }
 
+TEST_F(EngineCameraDrawingTest, WhatOpaqueSpritesLeaveUncoveredIsClearedEachFrame) {
+  // The first frame is covered in red; the next one's blocks leave what each case says open.
+  struct Case {
+    const char* name;
+    float gap;    // units left open between the two halves
+    float alpha;  // of the two halves
+    Rgb middle;   // what the middle column shows in the second frame
+  };
+  for (const Case& c : {Case{"gap", 2.0f, 1.0f, kBlackPx}, Case{"translucent", 0.0f, 0.0f, kBlackPx},
+                        Case{"closed", 0.0f, 1.0f, kBluePx}}) {
+    SCOPED_TRACE(c.name);
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(Config());
+    MakeCamera({0.0f, 0.0f}, 8.0f, {"Screen0"});
+    SpriteRenderer* cover = MakeBlock("Screen0", 0, kRed, {0.0f, 0.0f}, {20.0f, 20.0f});
+    const float half = 10.0f - c.gap * 0.5f;
+    Color blue = kBlue;
+    blue.a = c.alpha;
+    SpriteRenderer* left = MakeBlock("Screen0", 1, blue, {-c.gap * 0.5f - half * 0.5f, 0.0f}, {half, 20.0f});
+    SpriteRenderer* right = MakeBlock("Screen0", 1, blue, {c.gap * 0.5f + half * 0.5f, 0.0f}, {half, 20.0f});
+    left->SetEnabled(false);
+    right->SetEnabled(false);
+    EXPECT_EQ(Draw().At(kWidth / 2, kHeight / 2), kRedPx);
+    cover->SetEnabled(false);
+    left->SetEnabled(true);
+    right->SetEnabled(true);
+    const Picture p = Draw();
+    EXPECT_EQ(p.At(kWidth / 2, kHeight / 2), c.middle);
+    EXPECT_EQ(p.At(kWidth / 2, 0), c.middle);
+    EXPECT_EQ(p.At(2, kHeight / 2), c.alpha > 0.0f ? kBluePx : kBlackPx);
+  }
+}
+
 }  // namespace
