@@ -515,10 +515,16 @@ void Renderer::Draw(Engine& engine) {
       firstFilled = ci;
     break;
   }
-  // Drawing ourselves, the last camera over the whole picture whose opaque sprites hide all of
-  // it hides everything drawn before it too, the clear included: drawing starts there.
+  // Drawing ourselves, an opaque interface image over the whole picture hides the cameras and
+  // the interface before it; else the last camera over the whole picture whose opaque sprites
+  // hide all of it hides everything drawn before it, the clear included: drawing starts there.
+  uiCover_ = nullptr;
+  if (surface_)
+    for (const Canvas* c : engine.canvases()) FindUiCover(*c, *c->gameObject());
   int first = -1;
-  if (surface_) {
+  if (uiCover_) {
+    first = camCount;
+  } else if (surface_) {
     for (int ci = camCount - 1; ci >= 0; --ci) {
       const PixelRect vp = cams[ci]->PixelViewport(width_, height_);
       if (vp.w <= 0 || vp.h <= 0 || vp.x > 0 || vp.y > 0 || vp.x + vp.w < width_ || vp.y + vp.h < height_)
@@ -609,13 +615,34 @@ void Renderer::DrawCanvas(Engine& engine, const Canvas& canvas) {
   DrawUiObject(engine, canvas, *canvas.gameObject());
 }
 
+void Renderer::FindUiCover(const Canvas& canvas, const GameObject& go) {
+  if (!go.activeInHierarchy()) return;
+  if (const UiImage* img = go.GetComponent<UiImage>();
+      img && img->enabled() && img->sprite && img->sprite->opaque && img->sprite->pagePixels &&
+      Channel(img->color.a) == 255 && std::fabs(go.transform.angle()) <= 0.01f) {
+    const float ppu = canvas.PixelsPerUnit(height_);
+    const Vec3 p = go.transform.position();
+    const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
+    const Vec2 scale = go.transform.lossyScale();
+    const float w = img->size.x * scale.x * ppu, h = img->size.y * scale.y * ppu;
+    // The pixels the copy covers, as it takes them, toward zero.
+    const int x = static_cast<int>(centre.x - w * 0.5f), y = static_cast<int>(centre.y - h * 0.5f);
+    if (x <= 0 && y <= 0 && x + static_cast<int>(w) >= width_ && y + static_cast<int>(h) >= height_)
+      uiCover_ = &go;
+  }
+  for (const GameObject* child : go.children()) FindUiCover(canvas, *child);
+}
+
 void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go) {
   if (!go.activeInHierarchy()) return;
+  if (&go == uiCover_) uiCover_ = nullptr;
   const float ppu = canvas.PixelsPerUnit(height_);
   const Vec3 p = go.transform.position();
   const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
   const Vec2 scale = go.transform.lossyScale();
-  if (const UiImage* img = go.GetComponent<UiImage>(); img && img->enabled()) {
+  if (uiCover_) {
+    // Under the cover: nothing of it would show.
+  } else if (const UiImage* img = go.GetComponent<UiImage>(); img && img->enabled()) {
     const float w = img->size.x * scale.x * ppu;
     const float h = img->size.y * scale.y * ppu;
     const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
@@ -646,7 +673,8 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
       if (surface_) SDL_RenderFlush(renderer_);
     }
   }
-  if (const UiText* text = go.GetComponent<UiText>(); text && text->enabled() && !text->text().empty())
+  if (const UiText* text = go.GetComponent<UiText>();
+      !uiCover_ && text && text->enabled() && !text->text().empty())
     DrawText(*text, centre, scale.y, ppu);
   for (GameObject* child : go.children()) DrawUiObject(engine, canvas, *child);
 }

@@ -92,6 +92,8 @@ class Renderer {
   void DrawCanvas(Engine& engine, const Canvas& canvas);
   void DrawFocus(const Canvas& canvas, const PointerHandler& focus);
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
+  /// The last opaque interface image over the whole picture under go, into uiCover_.
+  void FindUiCover(const Canvas& canvas, const GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
   Font* FindFont(bool bold, int pixelSize) const;
@@ -118,6 +120,8 @@ class Renderer {
   int width_ = 0;
   int height_ = 0;
   std::vector<DrawItem> items_;
+  // The interface image that hides all drawn before it this frame, until drawing reaches it.
+  const GameObject* uiCover_ = nullptr;
   std::vector<TintState> tints_;
   std::string fontRegular_;
   std::string fontBold_;

@@ -80,4 +80,42 @@ TEST_F(EngineInterfaceDrawingTest, CanvasDrawsOverEveryCameraWithLaterChildrenOn
   EXPECT_GT(inked, 10) << "the label's glyph";
 }
 
+TEST_F(EngineInterfaceDrawingTest, AnOpaqueImageOverTheWholePictureHidesWhatIsUnderItButNotWhatFollows) {
+  MakeCamera({}, 8.0f, {"Default"});
+  MakeBlock("Default", 0, kBlue, {}, {100.0f, 100.0f});
+  UiImage* cover = nullptr;
+  GameObject* mark = nullptr;
+  engine().Build([&] {
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<Canvas>()->viewHeight = 16.0f;  // 4 px a unit
+    GameObject* under = GameObject::Create("Under", root);
+    under->AddComponent<UiImage>()->color = kGreen;
+    under->GetComponent<UiImage>()->size = {2.0f, 2.0f};
+    cover = GameObject::Create("Cover", root)->AddComponent<UiImage>(&engine().atlas.Get("white"));
+    cover->color = kRed;
+    mark = GameObject::Create("Mark", root);
+    mark->transform.localPosition = {4.0f, 0.0f, 0.0f};
+    mark->AddComponent<UiImage>()->color = kGreen;
+    mark->GetComponent<UiImage>()->size = {2.0f, 2.0f};
+  });
+  struct Case {
+    const char* name;
+    Vec2 size;
+    float alpha;
+    Rgb centre, corner;
+  };
+  // A blend of red at half over the blue world and the green image under it.
+  for (const Case& c : {Case{"covering", {16.0f, 16.0f}, 1.0f, kRedPx, kRedPx},
+                        Case{"one pixel short", {15.5f, 16.0f}, 1.0f, kRedPx, kBluePx},
+                        Case{"translucent", {16.0f, 16.0f}, 0.5f, {128, 127, 0}, {128, 0, 127}}}) {
+    SCOPED_TRACE(c.name);
+    cover->size = c.size;
+    cover->color.a = c.alpha;
+    const Picture p = Draw();
+    EXPECT_EQ(p.At(kWidth / 2, kHeight / 2), c.centre);
+    EXPECT_EQ(p.At(kWidth - 1, 0), c.corner);
+    EXPECT_EQ(p.At(kWidth / 2 + 16, kHeight / 2), kGreenPx) << "what comes after the cover is drawn";
+  }
+}
+
 }  // namespace
