@@ -66,8 +66,8 @@ __attribute__((target("avx2"))) inline void FilterFour(__m256i a, __m256i b, __m
       _mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), _mm256_unpackhi_epi64(wx, wx)), 2 * kFracBits);
 }
 
-// Bilinear above for eight pixels at once, for as many whole eights of count as there are: su,
-// sv are the first one's top-left texel in 16.16, all four texels of each inside the image.
+// Bilinear above for count pixels eight at a time, none when there are fewer than eight: su, sv
+// are the first one's top-left texel in 16.16, all four texels of each inside the image.
 // Returns how many pixels it filtered.
 __attribute__((target("avx2"))) int BilinearEights(const std::uint32_t* origin, int pitch, std::int64_t su,
                                                    std::int64_t sv, std::int64_t du, std::int64_t dv,
@@ -81,8 +81,10 @@ __attribute__((target("avx2"))) int BilinearEights(const std::uint32_t* origin, 
   const __m256i zero = _mm256_setzero_si256();
   const int* row0 = reinterpret_cast<const int*>(origin);
   const int* row1 = reinterpret_cast<const int*>(origin + pitch);
-  int done = 0;
-  for (; done + 8 <= count; done += 8) {
+  if (count < 8) return 0;
+  for (int done = 0;; done += 8) {
+    // The last eight overlap the ones before rather than leave a tail one by one.
+    done = std::min(done, count - 8);
     const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su + done * du)), stepU);
     const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + done * dv)), stepV);
     const __m256i at =
@@ -106,8 +108,8 @@ __attribute__((target("avx2"))) int BilinearEights(const std::uint32_t* origin, 
     const __m256i px =
         _mm256_packus_epi16(_mm256_packus_epi32(sums[0], sums[1]), _mm256_packus_epi32(sums[2], sums[3]));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), px);
+    if (done == count - 8) return count;
   }
-  return done;
 }
 #endif
 
