@@ -54,16 +54,19 @@ bool HasGathers() {
   return has;
 }
 
-// Four of the eight pixels, two in each 128-bit half: their texels' channels in 16-bit lanes,
-// each pixel's weights spread over its lanes. Gives each pixel's four channels in 32-bit lanes.
-__attribute__((target("avx2"))) inline void FilterFour(__m256i a, __m256i b, __m256i c, __m256i d, __m256i wy,
-                                                       __m256i wy1, __m256i wx, __m256i* sums) {
-  const __m256i left = _mm256_add_epi16(_mm256_mullo_epi16(a, wy1), _mm256_mullo_epi16(c, wy));
-  const __m256i right = _mm256_add_epi16(_mm256_mullo_epi16(b, wy1), _mm256_mullo_epi16(d, wy));
-  sums[0] = _mm256_srli_epi32(
-      _mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), _mm256_unpacklo_epi64(wx, wx)), 2 * kFracBits);
-  sums[1] = _mm256_srli_epi32(
-      _mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), _mm256_unpackhi_epi64(wx, wx)), 2 * kFracBits);
+// Two pixels, one in each 128-bit half, each from its left and right texels' channels in 16-bit
+// lanes in the rows above and below; of picks each one's weights out of all eight pixels' fy2,
+// the vertical weight in both 16-bit halves, and wx2, the two horizontal ones side by side.
+// Gives each pixel's four channels in 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i FilterTwo(__m256i above, __m256i below, __m256i fy2,
+                                                         __m256i wx2, __m256i of) {
+  const __m256i fy = _mm256_permutevar8x32_epi32(fy2, of), wx = _mm256_permutevar8x32_epi32(wx2, of);
+  const __m256i fy1 = _mm256_sub_epi16(_mm256_set1_epi16(kFracOne), fy);
+  const __m256i mixed = _mm256_add_epi16(_mm256_mullo_epi16(above, fy1), _mm256_mullo_epi16(below, fy));
+  // Each channel's left beside its right, for one multiply-add across.
+  const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
+                                         3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  return _mm256_srli_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(mixed, pairs), wx), 2 * kFracBits);
 }
 
 // Bilinear above for count pixels eight at a time, none when there are fewer than eight: su, sv
@@ -72,6 +75,7 @@ __attribute__((target("avx2"))) inline void FilterFour(__m256i a, __m256i b, __m
 __attribute__((target("avx2"))) int BilinearEights(const std::uint32_t* origin, int pitch, std::int64_t su,
                                                    std::int64_t sv, std::int64_t du, std::int64_t dv,
                                                    int count, std::uint32_t* out) {
+  if (count < 8) return 0;
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i stepU = _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(du)));
   const __m256i stepV = _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(dv)));
@@ -79,9 +83,14 @@ __attribute__((target("avx2"))) int BilinearEights(const std::uint32_t* origin, 
   const __m256i fracMask = _mm256_set1_epi32(kFracOne - 1);
   const __m256i one = _mm256_set1_epi32(kFracOne);
   const __m256i zero = _mm256_setzero_si256();
-  const int* row0 = reinterpret_cast<const int*>(origin);
-  const int* row1 = reinterpret_cast<const int*>(origin + pitch);
-  if (count < 8) return 0;
+  // Which pixel's weights each pair of pixels takes, one per 128-bit half.
+  const __m256i of02 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2),
+                of13 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+  const __m256i of46 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6),
+                of57 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
+  // A texel and the one right of it in one 64-bit read.
+  const auto* row0 = reinterpret_cast<const long long*>(origin);
+  const auto* row1 = reinterpret_cast<const long long*>(origin + pitch);
   for (int done = 0;; done += 8) {
     // The last eight overlap the ones before rather than leave a tail one by one.
     done = std::min(done, count - 8);
@@ -89,25 +98,26 @@ __attribute__((target("avx2"))) int BilinearEights(const std::uint32_t* origin, 
     const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + done * dv)), stepV);
     const __m256i at =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), pitches), _mm256_srli_epi32(u, 16));
-    const __m256i a = _mm256_i32gather_epi32(row0, at, 4), b = _mm256_i32gather_epi32(row0 + 1, at, 4);
-    const __m256i c = _mm256_i32gather_epi32(row1, at, 4), d = _mm256_i32gather_epi32(row1 + 1, at, 4);
+    const __m128i at03 = _mm256_castsi256_si128(at), at47 = _mm256_extracti128_si256(at, 1);
+    const __m256i above03 = _mm256_i32gather_epi64(row0, at03, 4),
+                  above47 = _mm256_i32gather_epi64(row0, at47, 4);
+    const __m256i below03 = _mm256_i32gather_epi64(row1, at03, 4),
+                  below47 = _mm256_i32gather_epi64(row1, at47, 4);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 16 - kFracBits), fracMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 16 - kFracBits), fracMask);
-    // Each pixel's vertical weight in all four of its channels' 16-bit lanes, and its two
-    // horizontal ones side by side for a multiply-add of left and right.
     const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-    const __m256i fy12 = _mm256_sub_epi16(_mm256_set1_epi16(kFracOne), fy2);
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(one, fx), _mm256_slli_epi32(fx, 16));
-    __m256i sums[4];
-    FilterFour(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(c, zero),
-               _mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(fy2, fy2),
-               _mm256_unpacklo_epi32(fy12, fy12), _mm256_unpacklo_epi32(wx, wx), sums);
-    FilterFour(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(c, zero),
-               _mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(fy2, fy2),
-               _mm256_unpackhi_epi32(fy12, fy12), _mm256_unpackhi_epi32(wx, wx), sums + 2);
-    const __m256i px =
-        _mm256_packus_epi16(_mm256_packus_epi32(sums[0], sums[1]), _mm256_packus_epi32(sums[2], sums[3]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), px);
+    const __m256i p02 =
+        FilterTwo(_mm256_unpacklo_epi8(above03, zero), _mm256_unpacklo_epi8(below03, zero), fy2, wx, of02);
+    const __m256i p13 =
+        FilterTwo(_mm256_unpackhi_epi8(above03, zero), _mm256_unpackhi_epi8(below03, zero), fy2, wx, of13);
+    const __m256i p46 =
+        FilterTwo(_mm256_unpacklo_epi8(above47, zero), _mm256_unpacklo_epi8(below47, zero), fy2, wx, of46);
+    const __m256i p57 =
+        FilterTwo(_mm256_unpackhi_epi8(above47, zero), _mm256_unpackhi_epi8(below47, zero), fy2, wx, of57);
+    // Packed, the pixels come out as 0 1 4 5 2 3 6 7.
+    const __m256i px = _mm256_packus_epi16(_mm256_packus_epi32(p02, p13), _mm256_packus_epi32(p46, p57));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), _mm256_permute4x64_epi64(px, 0xd8));
     if (done == count - 8) return count;
   }
 }
