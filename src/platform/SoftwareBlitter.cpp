@@ -11,6 +11,12 @@
 #define DB_WIDE_LANES
 #endif
 
+// Turned copies read their texels scattered, which only AVX2's gathers do eight at a time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DB_GATHER_LANES 1
+#include <immintrin.h>
+#endif
+
 namespace {
 constexpr int kFracBits = 7;
 constexpr int kFracOne = 1 << kFracBits;
@@ -19,20 +25,120 @@ constexpr std::int64_t kFixedOne = 1 << 16;
 // Exact x / 255 for every product of two bytes, without a division.
 inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// A pixel's four bytes in 16-bit lanes, blue, green, red, alpha from the bottom.
+inline std::uint64_t Spread(std::uint32_t p) {
+  std::uint64_t v = p;
+  v = (v | (v << 16)) & 0x0000ffff0000ffffull;
+  return (v | (v << 8)) & 0x00ff00ff00ff00ffull;
+}
+
 // Down the rows, then across, rounded down once at the end: each channel's weights are out of
-// 128 on both axes, so a sum fits in 22 bits.
-inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1, int offset, int next,
+// 128 on both axes, so a sum fits in 22 bits. Down the rows all four channels share a multiply
+// in 16-bit lanes; across, two share one in 32-bit lanes, so no lane carries into the next.
+inline std::uint32_t Bilinear(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
                               std::uint32_t fracX, std::uint32_t fracY) {
-  const std::uint32_t a = row0[offset], b = row0[offset + next];
-  const std::uint32_t c = row1[offset], d = row1[offset + next];
-  const std::uint32_t fx1 = kFracOne - fracX, fy1 = kFracOne - fracY;
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const std::uint32_t left = ((a >> shift) & 0xffu) * fy1 + ((c >> shift) & 0xffu) * fracY;
-    const std::uint32_t right = ((b >> shift) & 0xffu) * fy1 + ((d >> shift) & 0xffu) * fracY;
-    out |= ((left * fx1 + right * fracX) >> (2 * kFracBits)) << shift;
+  constexpr std::uint64_t kEven = 0x0000ffff0000ffffull;
+  const std::uint64_t fx1 = kFracOne - fracX, fy1 = kFracOne - fracY;
+  const std::uint64_t left = Spread(a) * fy1 + Spread(c) * fracY;
+  const std::uint64_t right = Spread(b) * fy1 + Spread(d) * fracY;
+  const std::uint64_t even = (left & kEven) * fx1 + (right & kEven) * fracX;
+  const std::uint64_t odd = ((left >> 16) & kEven) * fx1 + ((right >> 16) & kEven) * fracX;
+  const std::uint64_t both = ((even >> (2 * kFracBits)) & 0x000000ff000000ffull) |
+                             ((odd >> (2 * kFracBits - 8)) & 0x0000ff000000ff00ull);
+  return static_cast<std::uint32_t>(both | (both >> 16));
+}
+
+#ifdef DB_GATHER_LANES
+bool HasGathers() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Two pixels, one in each 128-bit half, each from its left and right texels' channels in 16-bit
+// lanes in the rows above and below; of picks each one's weights out of all eight pixels' fy2,
+// the vertical weight in both 16-bit halves, and wx2, the two horizontal ones side by side.
+// Gives each pixel's four channels in 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i FilterTwo(__m256i above, __m256i below, __m256i fy2,
+                                                         __m256i wx2, __m256i of) {
+  const __m256i fy = _mm256_permutevar8x32_epi32(fy2, of), wx = _mm256_permutevar8x32_epi32(wx2, of);
+  const __m256i fy1 = _mm256_sub_epi16(_mm256_set1_epi16(kFracOne), fy);
+  const __m256i mixed = _mm256_add_epi16(_mm256_mullo_epi16(above, fy1), _mm256_mullo_epi16(below, fy));
+  // Each channel's left beside its right, for one multiply-add across.
+  const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
+                                         3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  return _mm256_srli_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(mixed, pairs), wx), 2 * kFracBits);
+}
+
+// Bilinear above for count pixels eight at a time, none when there are fewer than eight: su, sv
+// are the first one's top-left texel in 16.16, all four texels of each inside the image.
+// Returns how many pixels it filtered.
+__attribute__((target("avx2"))) int BilinearEights(const std::uint32_t* origin, int pitch, std::int64_t su,
+                                                   std::int64_t sv, std::int64_t du, std::int64_t dv,
+                                                   int count, std::uint32_t* out) {
+  if (count < 8) return 0;
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i stepU = _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(du)));
+  const __m256i stepV = _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(dv)));
+  const __m256i pitches = _mm256_set1_epi32(pitch);
+  const __m256i fracMask = _mm256_set1_epi32(kFracOne - 1);
+  const __m256i one = _mm256_set1_epi32(kFracOne);
+  const __m256i zero = _mm256_setzero_si256();
+  // Which pixel's weights each pair of pixels takes, one per 128-bit half.
+  const __m256i of02 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2),
+                of13 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+  const __m256i of46 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6),
+                of57 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
+  // A texel and the one right of it in one 64-bit read.
+  const auto* row0 = reinterpret_cast<const long long*>(origin);
+  const auto* row1 = reinterpret_cast<const long long*>(origin + pitch);
+  for (int done = 0;; done += 8) {
+    // The last eight overlap the ones before rather than leave a tail one by one.
+    done = std::min(done, count - 8);
+    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su + done * du)), stepU);
+    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + done * dv)), stepV);
+    const __m256i at =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), pitches), _mm256_srli_epi32(u, 16));
+    const __m128i at03 = _mm256_castsi256_si128(at), at47 = _mm256_extracti128_si256(at, 1);
+    const __m256i above03 = _mm256_i32gather_epi64(row0, at03, 4),
+                  above47 = _mm256_i32gather_epi64(row0, at47, 4);
+    const __m256i below03 = _mm256_i32gather_epi64(row1, at03, 4),
+                  below47 = _mm256_i32gather_epi64(row1, at47, 4);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 16 - kFracBits), fracMask);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 16 - kFracBits), fracMask);
+    const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(one, fx), _mm256_slli_epi32(fx, 16));
+    const __m256i p02 =
+        FilterTwo(_mm256_unpacklo_epi8(above03, zero), _mm256_unpacklo_epi8(below03, zero), fy2, wx, of02);
+    const __m256i p13 =
+        FilterTwo(_mm256_unpackhi_epi8(above03, zero), _mm256_unpackhi_epi8(below03, zero), fy2, wx, of13);
+    const __m256i p46 =
+        FilterTwo(_mm256_unpacklo_epi8(above47, zero), _mm256_unpacklo_epi8(below47, zero), fy2, wx, of46);
+    const __m256i p57 =
+        FilterTwo(_mm256_unpackhi_epi8(above47, zero), _mm256_unpackhi_epi8(below47, zero), fy2, wx, of57);
+    // Packed, the pixels come out as 0 1 4 5 2 3 6 7.
+    const __m256i px = _mm256_packus_epi16(_mm256_packus_epi32(p02, p13), _mm256_packus_epi32(p46, p57));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), _mm256_permute4x64_epi64(px, 0xd8));
+    if (done == count - 8) return count;
   }
-  return out;
+}
+#endif
+
+// Narrows [lo, hi) to the steps i at which f0 + i * d lies in [a, b).
+inline void Within(std::int64_t f0, std::int64_t d, std::int64_t a, std::int64_t b, int& lo, int& hi) {
+  const auto floorDiv = [](std::int64_t n, std::int64_t k) { return n / k - (n % k != 0 && n < 0 ? 1 : 0); };
+  const auto ceilDiv = [&](std::int64_t n, std::int64_t k) { return -floorDiv(-n, k); };
+  std::int64_t first = lo, end = hi;
+  if (d == 0) {
+    if (f0 < a || f0 >= b) end = first;
+  } else if (d > 0) {
+    first = std::max(first, ceilDiv(a - f0, d));
+    end = std::min(end, ceilDiv(b - f0, d));
+  } else {
+    first = std::max(first, floorDiv(f0 - b, -d) + 1);
+    end = std::min(end, floorDiv(f0 - a, -d) + 1);
+  }
+  lo = static_cast<int>(first);
+  hi = static_cast<int>(std::max(first, end));
 }
 }  // namespace
 
@@ -275,26 +381,58 @@ DB_WIDE_LANES void SoftwareBlitter::CopyTurned(const Image& src, float x, float 
   const std::uint32_t* origin = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
   const int count = x1 - x0;
   std::uint32_t* out = row_.data();
+  // Near the image's edges the texels next to a point may lie outside it: the edge one repeats.
+  const auto edge = [&](std::int64_t fu, std::int64_t fv) {
+    const std::int64_t su = std::clamp<std::int64_t>(fu - kFixedOne / 2, 0, lastU);
+    const std::int64_t sv = std::clamp<std::int64_t>(fv - kFixedOne / 2, 0, lastV);
+    const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+    const std::uint32_t* row0 = origin + static_cast<std::ptrdiff_t>(iy) * src.pitch;
+    const std::uint32_t* row1 = row0 + (iy < src.h - 1 ? src.pitch : 0);
+    const int next = ix < src.w - 1 ? 1 : 0;
+    return Bilinear(row0[ix], row0[ix + next], row1[ix], row1[ix + next],
+                    static_cast<std::uint32_t>((su >> (16 - kFracBits)) & (kFracOne - 1)),
+                    static_cast<std::uint32_t>((sv >> (16 - kFracBits)) & (kFracOne - 1)));
+  };
+#ifdef DB_GATHER_LANES
+  // Eight texel positions a step apart, and every texel's index, in 32-bit lanes.
+  constexpr std::int64_t kLane = std::int64_t{1} << 27;
+  const bool gathers = HasGathers() && std::abs(du) < kLane && std::abs(dv) < kLane && src.w < 8192 &&
+                       src.h < 8192 && std::abs(static_cast<std::int64_t>(src.pitch)) * (src.h + 1) < kLane;
+#endif
   for (int yy = y0; yy < y1; ++yy) {
     const double ddx = x0 + 0.5 - px, ddy = yy + 0.5 - py;
     const double lx = c * ddx + s * ddy + cx, ly = -s * ddx + c * ddy + cy;
     const double u = flipX ? src.w - lx * kx : lx * kx;
     const double v = flipY ? src.h - ly * ky : ly * ky;
-    std::int64_t fu = std::llround(u * 65536.0), fv = std::llround(v * 65536.0);
-    for (int i = 0; i < count; ++i, fu += du, fv += dv) {
-      if (fu < 0 || fv < 0 || fu >= limitU || fv >= limitV) {
-        out[i] = 0;
-        continue;
-      }
-      const std::int64_t su = std::clamp<std::int64_t>(fu - kFixedOne / 2, 0, lastU);
-      const std::int64_t sv = std::clamp<std::int64_t>(fv - kFixedOne / 2, 0, lastV);
-      const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
-      const std::uint32_t* row0 = origin + static_cast<std::ptrdiff_t>(iy) * src.pitch;
-      const std::uint32_t* row1 = row0 + (iy < src.h - 1 ? src.pitch : 0);
-      out[i] = Bilinear(row0, row1, ix, ix < src.w - 1 ? 1 : 0,
+    const std::int64_t fu0 = std::llround(u * 65536.0), fv0 = std::llround(v * 65536.0);
+    // The pixels whose centres fall inside the image, solved for rather than tested one by
+    // one, so the bounding box's empty corners cost nothing; and within them the ones whose four
+    // texels all lie inside it, which need no clamping.
+    int lo = 0, hi = count;
+    Within(fu0, du, 0, limitU, lo, hi);
+    Within(fv0, dv, 0, limitV, lo, hi);
+    if (lo >= hi) continue;
+    int inLo = lo, inHi = hi;
+    Within(fu0, du, kFixedOne / 2, limitU - kFixedOne / 2, inLo, inHi);
+    Within(fv0, dv, kFixedOne / 2, limitV - kFixedOne / 2, inLo, inHi);
+    if (inLo >= inHi) inLo = inHi = hi;
+    for (int i = lo; i < inLo; ++i) out[i] = edge(fu0 + i * du, fv0 + i * dv);
+    int i = inLo;
+#ifdef DB_GATHER_LANES
+    if (gathers)
+      i += BilinearEights(origin, src.pitch, fu0 + inLo * du - kFixedOne / 2, fv0 + inLo * dv - kFixedOne / 2,
+                          du, dv, inHi - inLo, out + inLo);
+#endif
+    std::int64_t fu = fu0 + i * du, fv = fv0 + i * dv;
+    for (; i < inHi; ++i, fu += du, fv += dv) {
+      const std::int64_t su = fu - kFixedOne / 2, sv = fv - kFixedOne / 2;
+      const std::uint32_t* row0 = origin + static_cast<std::ptrdiff_t>(sv >> 16) * src.pitch + (su >> 16);
+      const std::uint32_t* row1 = row0 + src.pitch;
+      out[i] = Bilinear(row0[0], row0[1], row1[0], row1[1],
                         static_cast<std::uint32_t>((su >> (16 - kFracBits)) & (kFracOne - 1)),
                         static_cast<std::uint32_t>((sv >> (16 - kFracBits)) & (kFracOne - 1)));
     }
-    BlendRow(out, pixels_ + static_cast<std::ptrdiff_t>(yy) * pitch_ + x0, count, tint);
+    for (int i = inHi; i < hi; ++i) out[i] = edge(fu0 + i * du, fv0 + i * dv);
+    BlendRow(out + lo, pixels_ + static_cast<std::ptrdiff_t>(yy) * pitch_ + x0 + lo, hi - lo, tint);
   }
 }

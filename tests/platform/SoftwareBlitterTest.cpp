@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -186,4 +188,136 @@ TEST(SoftwareBlitter, AFullRoomStartsAgainAndKeepsDrawingTheSame) {
     return pic.pixels;
   };
   for (int n = 0; n < 140; ++n) ASSERT_EQ(frame(keeping, n), frame(fresh, n)) << "frame " << n;
+}
+
+namespace {
+
+// A 9x6 image of distinct colours, some translucent and some clear, in a page whose border
+// would show if anything read outside the copied part.
+struct TurnPage {
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(13 * 10, 0xffff00ffu);
+  TurnPage() {
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 9; ++x) {
+        const std::uint32_t a = (x + y) % 5 == 0 ? 0u : (x * y) % 3 == 0 ? 255u : 90u + 20u * x;
+        pixels[static_cast<std::size_t>((y + 2) * 13 + x + 2)] =
+            (a << 24) | (x * 28u << 16) | (y * 45u << 8) | (200u - 13u * x - 9u * y);
+      }
+  }
+  SoftwareBlitter::Image image(int w = 9, int h = 6) const { return {pixels.data(), 13, 2, 2, w, h}; }
+};
+
+struct Turn {
+  const char* label;
+  SoftwareBlitter::Image src;
+  float x, y, w, h;
+  double degrees;
+  float cx, cy;
+  bool flipX, flipY;
+  int clipX, clipY, clipW, clipH;
+};
+
+// Every pixel of the turned rectangle's bounds on its own: each centre mapped back into the
+// image in 16.16 steps from the row's first pixel, tested against the image, its four texels
+// filtered channel by channel, the edge texel repeated, then blended over the picture.
+void TurnByHand(Picture& pic, const Turn& t) {
+  const double rad = t.degrees * 3.14159265358979323846 / 180.0, c = std::cos(rad), s = std::sin(rad);
+  const double px = static_cast<double>(t.x) + t.cx, py = static_cast<double>(t.y) + t.cy;
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const double lx : {0.0, static_cast<double>(t.w)})
+    for (const double ly : {0.0, static_cast<double>(t.h)}) {
+      const double sx = px + c * (lx - t.cx) - s * (ly - t.cy), sy = py + s * (lx - t.cx) + c * (ly - t.cy);
+      minX = std::min(minX, sx), maxX = std::max(maxX, sx), minY = std::min(minY, sy),
+      maxY = std::max(maxY, sy);
+    }
+  const int x0 = std::max({0, t.clipX, static_cast<int>(std::floor(minX))});
+  const int x1 = std::min({pic.w, t.clipX + t.clipW, static_cast<int>(std::ceil(maxX))});
+  const int y0 = std::max({0, t.clipY, static_cast<int>(std::floor(minY))});
+  const int y1 = std::min({pic.h, t.clipY + t.clipH, static_cast<int>(std::ceil(maxY))});
+  const SoftwareBlitter::Image& im = t.src;
+  const double kx = im.w / static_cast<double>(t.w), ky = im.h / static_cast<double>(t.h);
+  const std::int64_t du = std::llround(c * kx * (t.flipX ? -1.0 : 1.0) * 65536.0);
+  const std::int64_t dv = std::llround(-s * ky * (t.flipY ? -1.0 : 1.0) * 65536.0);
+  auto texel = [&](std::int64_t tx, std::int64_t ty) {
+    return im.pixels[(im.y + std::clamp<std::int64_t>(ty, 0, im.h - 1)) * im.pitch + im.x +
+                     std::clamp<std::int64_t>(tx, 0, im.w - 1)];
+  };
+  for (int y = y0; y < y1; ++y) {
+    const double ddx = x0 + 0.5 - px, ddy = y + 0.5 - py;
+    const double lx = c * ddx + s * ddy + t.cx, ly = -s * ddx + c * ddy + t.cy;
+    const std::int64_t u0 = std::llround((t.flipX ? im.w - lx * kx : lx * kx) * 65536.0);
+    const std::int64_t v0 = std::llround((t.flipY ? im.h - ly * ky : ly * ky) * 65536.0);
+    for (int x = x0; x < x1; ++x) {
+      const std::int64_t fu = u0 + (x - x0) * du, fv = v0 + (x - x0) * dv;
+      if (fu < 0 || fv < 0 || fu >= std::int64_t{im.w} << 16 || fv >= std::int64_t{im.h} << 16) continue;
+      const std::int64_t su = std::max<std::int64_t>(0, fu - 32768),
+                         sv = std::max<std::int64_t>(0, fv - 32768);
+      const std::int64_t tx = su >> 16, ty = sv >> 16;
+      const std::uint32_t fx = tx >= im.w - 1 ? 0 : (su >> 9) & 127,
+                          fy = ty >= im.h - 1 ? 0 : (sv >> 9) & 127;
+      std::uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        auto ch = [&](std::int64_t ox, std::int64_t oy) {
+          return (texel(tx + ox, ty + oy) >> shift) & 0xffu;
+        };
+        const std::uint32_t left = ch(0, 0) * (128 - fy) + ch(0, 1) * fy;
+        const std::uint32_t right = ch(1, 0) * (128 - fy) + ch(1, 1) * fy;
+        out |= ((left * (128 - fx) + right * fx) >> 14) << shift;
+      }
+      // Untinted: each channel weighted by 256ths of the texel's alpha.
+      const std::uint32_t a = out >> 24, d = pic.at(x, y);
+      std::uint32_t mixed = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sc = shift == 24 ? 255u : (out >> shift) & 0xffu;
+        mixed |= (((sc * a) >> 8) + ((((d >> shift) & 0xffu) * (255 - a)) >> 8)) << shift;
+      }
+      pic.pixels[static_cast<std::size_t>(y * pic.w + x)] = a == 0 ? d : a == 255 ? out : mixed;
+    }
+  }
+}
+
+}  // namespace
+
+// Spans long enough to be filtered eight at a time, cut by each clip edge; turns just off a
+// right angle, where a row's span changes by a pixel; and images a single texel across.
+TEST(SoftwareBlitter, TurnedCopiesGiveWhatEachPixelMappedOnItsOwnGives) {
+  const TurnPage page;
+  const Turn turns[] = {
+      {"30 degrees, stretched", page.image(), 8.3f, 9.1f, 30.0f, 19.0f, 30.0, 15.0f, 9.5f, false, false, 0, 0,
+       48, 40},
+      {"clipped on the left", page.image(), 8.3f, 9.1f, 30.0f, 19.0f, 30.0, 15.0f, 9.5f, false, false, 17, 0,
+       48, 40},
+      {"clipped on the right", page.image(), 8.3f, 9.1f, 30.0f, 19.0f, 30.0, 15.0f, 9.5f, false, false, 0, 0,
+       26, 40},
+      {"clipped at the top", page.image(), 8.3f, 9.1f, 30.0f, 19.0f, 30.0, 15.0f, 9.5f, false, false, 0, 14,
+       48, 40},
+      {"clipped at the bottom", page.image(), 8.3f, 9.1f, 30.0f, 19.0f, 30.0, 15.0f, 9.5f, false, false, 0, 0,
+       48, 21},
+      {"off the picture's edges", page.image(), -9.0f, 25.0f, 40.0f, 24.0f, 200.0, 20.0f, 4.0f, false, false,
+       0, 0, 48, 40},
+      {"mirrored both ways", page.image(), 6.0f, 7.0f, 33.0f, 22.0f, 117.0, 10.0f, 12.0f, true, true, 0, 0,
+       48, 40},
+      {"nearly unturned", page.image(), 5.0f, 6.0f, 36.0f, 24.0f, 0.02, 18.0f, 12.0f, false, false, 0, 0, 48,
+       40},
+      {"nearly a quarter turn", page.image(), 10.0f, 5.0f, 27.0f, 30.0f, 89.97, 13.5f, 15.0f, true, false, 0,
+       0, 48, 40},
+      {"shrunk", page.image(), 20.0f, 20.0f, 6.0f, 4.0f, 250.0, 3.0f, 2.0f, false, false, 0, 0, 48, 40},
+      {"one texel wide", page.image(1, 6), 12.0f, 6.0f, 20.0f, 26.0f, 35.0, 10.0f, 13.0f, false, false, 0, 0,
+       48, 40},
+      {"one texel high", page.image(9, 1), 6.0f, 14.0f, 34.0f, 9.0f, 340.0, 17.0f, 4.5f, false, true, 0, 0,
+       48, 40},
+  };
+  for (const Turn& t : turns) {
+    Picture drawn(48, 40), byHand(48, 40);
+    drawn.blitter.Clip(t.clipX, t.clipY, t.clipW, t.clipH);
+    drawn.blitter.CopyTurned(t.src, t.x, t.y, t.w, t.h, t.degrees, t.cx, t.cy, {}, t.flipX, t.flipY);
+    TurnByHand(byHand, t);
+    int covered = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 48; ++x) {
+        ASSERT_EQ(drawn.at(x, y), byHand.at(x, y)) << t.label << " at " << x << "," << y;
+        covered += byHand.at(x, y) != kBack;
+      }
+    EXPECT_GT(covered, 20) << t.label << " draws next to nothing: it tests nothing";
+  }
 }
