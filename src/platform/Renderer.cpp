@@ -35,7 +35,7 @@ SoftwareBlitter::Tint TintOf(const Color& c) {
 }
 
 SoftwareBlitter::Image ImageOf(const Sprite& sp) {
-  return {sp.pagePixels, sp.pagePitch, sp.x, sp.y, sp.w, sp.h};
+  return {sp.pagePixels, sp.pagePitch, sp.x, sp.y, sp.w, sp.h, sp.opaque};
 }
 }  // namespace
 

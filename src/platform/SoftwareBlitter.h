@@ -15,6 +15,7 @@ class SoftwareBlitter {
     const std::uint32_t* pixels = nullptr;
     int pitch = 0;
     int x = 0, y = 0, w = 0, h = 0;
+    bool opaque = false;  ///< every texel has full alpha
   };
   struct Tint {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;

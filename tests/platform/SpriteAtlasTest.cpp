@@ -356,13 +356,14 @@ TEST(SpriteAtlas, PixelsLoadedAheadHoldEachSpriteAndAreServedOnlyWhenFinished) {
   const json index = json::parse(ReadText(kCooked / "atlas.json"));
   std::vector<Page> pages;
   for (const json& name : index["pages"]) pages.push_back(LoadPage(kCooked / name.get<std::string>()));
-  int differing = 0;
+  int differing = 0, opaqueCount = 0;
   for (const Sprite* s : atlas.WithPrefix("")) {
     ASSERT_EQ(s->texture, nullptr) << s->name;
     ASSERT_NE(s->pagePixels, nullptr) << s->name;
     const Page& page = pages[static_cast<std::size_t>(s->page)];
     ASSERT_GE(s->pagePitch, page.w) << s->name;
     // The pages hold BGRA bytes; the PNG reads back as RGBA.
+    bool opaque = true;
     for (int y = s->y; y < s->y + s->h; ++y)
       for (int x = s->x; x < s->x + s->w; ++x) {
         const std::uint32_t argb = s->pagePixels[static_cast<std::size_t>(y) * s->pagePitch + x];
@@ -370,9 +371,15 @@ TEST(SpriteAtlas, PixelsLoadedAheadHoldEachSpriteAndAreServedOnlyWhenFinished) {
         const std::uint32_t want = std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 |
                                    std::uint32_t{rgba[1]} << 8 | rgba[2];
         if (argb != want) ++differing;
+        opaque = opaque && rgba[3] == 255;
       }
+    EXPECT_EQ(s->opaque, opaque) << s->name;
+    opaqueCount += opaque ? 1 : 0;
   }
   EXPECT_EQ(differing, 0);
+  // Both kinds are there: the flag is not the same for all.
+  EXPECT_GT(opaqueCount, 0);
+  EXPECT_LT(opaqueCount, static_cast<int>(atlas.size()));
   // A second finish, with nothing started, changes nothing.
   EXPECT_NO_THROW(atlas.FinishLoading());
   EXPECT_EQ(atlas.size(), CookedAtlas().size());
