@@ -146,9 +146,10 @@ void SoftwareBlitter::Stretch(const Image& src, int dw, int dh, int firstColumn,
   }
 }
 
-void SoftwareBlitter::KeepStretched(std::size_t bytes) {
+void SoftwareBlitter::KeepStretched(std::size_t bytes, std::size_t perFrame) {
   // Left untouched until used, so the room costs memory only as it fills.
   stretchedSize_ = bytes / sizeof(std::uint32_t);
+  keptPerFrame_ = perFrame / sizeof(std::uint32_t);
   stretched_.reset(stretchedSize_ > 0 ? new std::uint32_t[stretchedSize_] : nullptr);
   kept_.clear();
   kept_.reserve(1024);
@@ -204,9 +205,15 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
     forgotAt_ = frame_;
     kept = FindKept(src, dw, dh, flipX, flipY);
   }
-  if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_) {
+  // A whole stretch costs more than the part on screen: a scene's worth of them at once (its
+  // first frame, or the first after the room started again) would stall that frame, so they
+  // are made a few a frame, the first one always.
+  const bool affordable = keptPerFrame_ == 0 || keptThisFrame_ == 0 || keptThisFrame_ + size <= keptPerFrame_;
+  if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_ &&
+      affordable) {
     kept->offset = stretchedUsed_;
     stretchedUsed_ += size;
+    keptThisFrame_ += size;
     std::uint32_t* whole = stretched_.get() + kept->offset;
     struct IntoKept {
       std::uint32_t* whole;

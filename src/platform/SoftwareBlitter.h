@@ -29,9 +29,15 @@ class SoftwareBlitter {
   void Unclip() { Clip(0, 0, width_, height_); }
 
   /// A new frame begins: what was stretched in earlier frames may be kept for this one.
-  void BeginFrame() { ++frame_; }
-  /// Bytes set aside for stretched images kept between frames; 0 keeps none.
-  void KeepStretched(std::size_t bytes);
+  void BeginFrame() {
+    ++frame_;
+    keptThisFrame_ = 0;
+  }
+  /// Bytes set aside for stretched images kept between frames; 0 keeps none. At most perFrame
+  /// bytes of them are made in one frame (0: no limit); the rest are drawn straight meanwhile.
+  void KeepStretched(std::size_t bytes, std::size_t perFrame = 0);
+  /// Bytes of the room holding kept images now.
+  std::size_t keptBytes() const { return stretchedUsed_ * sizeof(std::uint32_t); }
 
   /// The image stretched onto the whole-pixel rectangle dx, dy, dw, dh, mirrored on request.
   void Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX = false,
@@ -73,6 +79,8 @@ class SoftwareBlitter {
   std::unique_ptr<std::uint32_t[]> stretched_;
   std::size_t stretchedSize_ = 0;
   std::size_t stretchedUsed_ = 0;
+  std::size_t keptPerFrame_ = 0;   ///< pixels; 0 for no limit
+  std::size_t keptThisFrame_ = 0;  ///< pixels made into kept images this frame
   std::vector<Kept> kept_;
   std::vector<int> slots_;  ///< hash of a Kept's key to its index in kept_, -1 when free
   unsigned frame_ = 0;

@@ -187,3 +187,29 @@ TEST(SoftwareBlitter, AFullRoomStartsAgainAndKeepsDrawingTheSame) {
   };
   for (int n = 0; n < 140; ++n) ASSERT_EQ(frame(keeping, n), frame(fresh, n)) << "frame " << n;
 }
+
+TEST(SoftwareBlitter, APerFrameLimitSpreadsTheKeptImagesAndStillKeepsThemAll) {
+  Page page;
+  // Four images of one size (each mirrored its own way), seen in the first frame; from the
+  // second on, the limit lets so many of them be made a frame, one at least.
+  constexpr std::size_t kOne = 7 * 5 * sizeof(std::uint32_t);
+  struct Case {
+    std::size_t perFrame;
+    std::size_t madePerFrame;
+  };
+  for (const Case c : {Case{0, 4}, Case{kOne, 1}, Case{2 * kOne + 10, 2}, Case{kOne / 2, 1}}) {
+    Picture keeping(12, 12), fresh(12, 12);
+    keeping.blitter.KeepStretched(64u << 10, c.perFrame);
+    auto frame = [&](Picture& pic) {
+      std::fill(pic.pixels.begin(), pic.pixels.end(), kBack);
+      pic.blitter.BeginFrame();
+      for (int k = 0; k < 4; ++k) pic.blitter.Copy(page.image(), k, k, 7, 5, {}, (k & 1) != 0, (k & 2) != 0);
+      return pic.pixels;
+    };
+    for (std::size_t n = 0; n < 6; ++n) {
+      ASSERT_EQ(frame(keeping), frame(fresh)) << "limit " << c.perFrame << ", frame " << n;
+      EXPECT_EQ(keeping.blitter.keptBytes(), std::min<std::size_t>(4, n * c.madePerFrame) * kOne)
+          << "limit " << c.perFrame << ", frame " << n;
+    }
+  }
+}
