@@ -213,3 +213,34 @@ TEST(SoftwareBlitter, APerFrameLimitSpreadsTheKeptImagesAndStillKeepsThemAll) {
     }
   }
 }
+
+TEST(SoftwareBlitter, AFullRoomLetsGoOfWhatIsNoLongerDrawnAndKeepsTheRest) {
+  Page page;
+  // Room for four 7x5 stretches. Two that go off screen were made first, so the two that stay
+  // move down to make way for a new one.
+  constexpr std::size_t kOne = 7 * 5 * sizeof(std::uint32_t);
+  Picture keeping(12, 12), fresh(12, 12);
+  keeping.blitter.KeepStretched(4 * kOne);
+  auto frame = [&](Picture& pic, int n) {
+    std::fill(pic.pixels.begin(), pic.pixels.end(), kBack);
+    pic.blitter.BeginFrame();
+    if (n < 70) {
+      pic.blitter.Copy(page.image(), 0, 0, 7, 5, {}, true, true);
+      pic.blitter.Copy(page.image(), 2, 6, 7, 5, {}, false, true);
+    }
+    pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
+    pic.blitter.Copy(page.image(), 4, 3, 7, 5, {200, 120, 60, 180}, true);
+    if (n >= 70) pic.blitter.Copy(page.image(), 3, 5, 5, 7, {});
+    return pic.pixels;
+  };
+  for (int n = 0; n < 80; ++n) {
+    ASSERT_EQ(frame(keeping, n), frame(fresh, n)) << "frame " << n;
+    if (n == 69) {
+      ASSERT_EQ(keeping.blitter.keptBytes(), 4 * kOne);
+    }
+    // The new one is made the frame after it is first seen, beside the two that stayed.
+    if (n >= 71) {
+      ASSERT_EQ(keeping.blitter.keptBytes(), 3 * kOne) << "frame " << n;
+    }
+  }
+}
