@@ -26,7 +26,9 @@ namespace {
 constexpr int kFirstGlyph = 32;
 constexpr int kGlyphCount = 95;
 // Room for the stretched sprites a software picture keeps between frames: a few screens' worth.
-constexpr std::size_t kKeptStretchedBytes = 12u << 20;
+constexpr std::size_t kKeptStretchedBytes = 24u << 20;
+// How much of that room one frame may fill: refilling it all at once cost a frame 20 ms.
+constexpr std::size_t kKeptStretchedBytesPerFrame = 1u << 20;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -143,7 +145,7 @@ bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   blitter_.Target(static_cast<Uint32*>(surface_->pixels), surface_->pitch / 4, width_, height_);
-  blitter_.KeepStretched(kKeptStretchedBytes);
+  blitter_.KeepStretched(kKeptStretchedBytes, kKeptStretchedBytesPerFrame);
   return renderer_ != nullptr;
 }
 

@@ -253,12 +253,14 @@ void SoftwareBlitter::Stretch(const Image& src, int dw, int dh, int firstColumn,
   }
 }
 
-void SoftwareBlitter::KeepStretched(std::size_t bytes) {
+void SoftwareBlitter::KeepStretched(std::size_t bytes, std::size_t perFrame) {
   // Left untouched until used, so the room costs memory only as it fills.
   stretchedSize_ = bytes / sizeof(std::uint32_t);
+  keptPerFrame_ = perFrame / sizeof(std::uint32_t);
   stretched_.reset(stretchedSize_ > 0 ? new std::uint32_t[stretchedSize_] : nullptr);
   kept_.clear();
   kept_.reserve(1024);
+  packing_.reserve(1024);
   slots_.assign(4096, -1);
   stretchedUsed_ = 0;
 }
@@ -269,13 +271,48 @@ void SoftwareBlitter::ForgetKept() {
   stretchedUsed_ = 0;
 }
 
+void SoftwareBlitter::KeepOnlyRecent() {
+  std::erase_if(kept_, [&](const Kept& k) { return frame_ - k.used > 1; });
+  packing_.clear();
+  for (std::size_t i = 0; i < kept_.size(); ++i)
+    if (kept_[i].offset != kNone) packing_.push_back(static_cast<int>(i));
+  std::sort(packing_.begin(), packing_.end(), [&](int a, int b) {
+    return kept_[static_cast<std::size_t>(a)].offset < kept_[static_cast<std::size_t>(b)].offset;
+  });
+  // In order of place, each moves down over what went before it, never over what follows.
+  stretchedUsed_ = 0;
+  for (const int i : packing_) {
+    Kept& k = kept_[static_cast<std::size_t>(i)];
+    const std::size_t size = static_cast<std::size_t>(k.dw) * static_cast<std::size_t>(k.dh);
+    if (k.offset != stretchedUsed_)
+      std::memmove(stretched_.get() + stretchedUsed_, stretched_.get() + k.offset,
+                   size * sizeof(std::uint32_t));
+    k.offset = stretchedUsed_;
+    stretchedUsed_ += size;
+  }
+  std::fill(slots_.begin(), slots_.end(), -1);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t n = 0; n < kept_.size(); ++n) {
+    const Kept& k = kept_[n];
+    std::size_t i = FirstSlot(k.pixels, k.x, k.y, k.w, k.h, k.dw, k.dh, k.flipX, k.flipY);
+    while (slots_[i] >= 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<int>(n);
+  }
+}
+
+std::size_t SoftwareBlitter::FirstSlot(const std::uint32_t* pixels, int x, int y, int w, int h, int dw,
+                                       int dh, bool flipX, bool flipY) const {
+  std::size_t v = reinterpret_cast<std::uintptr_t>(pixels);
+  for (const int part : {x, y, w, h, dw, dh, (flipX ? 1 : 0) | (flipY ? 2 : 0)})
+    v = (v ^ static_cast<std::size_t>(part)) * 0x100000001b3ull;
+  return (v ^ (v >> 29)) & (slots_.size() - 1);
+}
+
 SoftwareBlitter::Kept* SoftwareBlitter::FindKept(const Image& src, int dw, int dh, bool flipX, bool flipY) {
   if (slots_.empty()) return nullptr;
-  std::size_t h = reinterpret_cast<std::uintptr_t>(src.pixels);
-  for (const int v : {src.x, src.y, src.w, src.h, dw, dh, (flipX ? 1 : 0) | (flipY ? 2 : 0)})
-    h = (h ^ static_cast<std::size_t>(v)) * 0x100000001b3ull;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = (h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = FirstSlot(src.pixels, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY);;
+       i = (i + 1) & mask) {
     const int at = slots_[i];
     if (at < 0) {
       if (kept_.size() == kept_.capacity() || kept_.size() * 2 >= slots_.size()) {
@@ -284,7 +321,7 @@ SoftwareBlitter::Kept* SoftwareBlitter::FindKept(const Image& src, int dw, int d
       }
       slots_[i] = static_cast<int>(kept_.size());
       kept_.push_back(
-          {src.pixels, src.pitch, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY, kNone, frame_});
+          {src.pixels, src.pitch, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY, kNone, frame_, frame_});
       return &kept_.back();
     }
     Kept& k = kept_[static_cast<std::size_t>(at)];
@@ -304,16 +341,23 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   const std::size_t size = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
   // Only images no wider than the picture: the filter's tables are the picture's width.
   Kept* kept = dw <= width_ && size <= stretchedSize_ / 4 ? FindKept(src, dw, dh, flipX, flipY) : nullptr;
+  if (kept) kept->used = frame_;
   if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size > stretchedSize_ &&
       frame_ - forgotAt_ >= kForgetEvery) {
-    // The room went to images of earlier scenes: start again, and let what is drawn now come back.
-    ForgetKept();
+    // The room went to images of earlier scenes: they make way for what is drawn now.
+    KeepOnlyRecent();
     forgotAt_ = frame_;
     kept = FindKept(src, dw, dh, flipX, flipY);
   }
-  if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_) {
+  // A whole stretch costs more than the part on screen: a scene's worth of them at once (its
+  // first frame, or the first after the room started again) would stall that frame, so they
+  // are made a few a frame, the first one always.
+  const bool affordable = keptPerFrame_ == 0 || keptThisFrame_ == 0 || keptThisFrame_ + size <= keptPerFrame_;
+  if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_ &&
+      affordable) {
     kept->offset = stretchedUsed_;
     stretchedUsed_ += size;
+    keptThisFrame_ += size;
     std::uint32_t* whole = stretched_.get() + kept->offset;
     struct IntoKept {
       std::uint32_t* whole;

@@ -30,9 +30,15 @@ class SoftwareBlitter {
   void Unclip() { Clip(0, 0, width_, height_); }
 
   /// A new frame begins: what was stretched in earlier frames may be kept for this one.
-  void BeginFrame() { ++frame_; }
-  /// Bytes set aside for stretched images kept between frames; 0 keeps none.
-  void KeepStretched(std::size_t bytes);
+  void BeginFrame() {
+    ++frame_;
+    keptThisFrame_ = 0;
+  }
+  /// Bytes set aside for stretched images kept between frames; 0 keeps none. At most perFrame
+  /// bytes of them are made in one frame (0: no limit); the rest are drawn straight meanwhile.
+  void KeepStretched(std::size_t bytes, std::size_t perFrame = 0);
+  /// Bytes of the room holding kept images now.
+  std::size_t keptBytes() const { return stretchedUsed_ * sizeof(std::uint32_t); }
 
   /// The image stretched onto the whole-pixel rectangle dx, dy, dw, dh, mirrored on request.
   void Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX = false,
@@ -59,23 +65,31 @@ class SoftwareBlitter {
 
   // A sprite drawn at the same size frame after frame is stretched once and then only blended.
   // An image is kept the second time it is asked for, so one whose size changes every frame (a
-  // pop) never displaces the rest; when the table is full, or the room is and has been for a
-  // while, everything goes.
+  // pop) never displaces the rest; when the table is full everything goes, and when the room is
+  // and has been for a while, what the screen no longer shows goes.
   struct Kept {
     const std::uint32_t* pixels;
     int pitch, x, y, w, h, dw, dh;
     bool flipX, flipY;
     std::size_t offset;  ///< into stretched_, or kNone while only seen once
     unsigned frame;      ///< when it was first seen
+    unsigned used;       ///< when it was last drawn
   };
   static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t FirstSlot(const std::uint32_t* pixels, int x, int y, int w, int h, int dw, int dh, bool flipX,
+                        bool flipY) const;
   Kept* FindKept(const Image& src, int dw, int dh, bool flipX, bool flipY);
   void ForgetKept();
+  /// Drops what the last two frames did not draw and packs the rest at the room's start.
+  void KeepOnlyRecent();
   std::unique_ptr<std::uint32_t[]> stretched_;
   std::size_t stretchedSize_ = 0;
   std::size_t stretchedUsed_ = 0;
+  std::size_t keptPerFrame_ = 0;   ///< pixels; 0 for no limit
+  std::size_t keptThisFrame_ = 0;  ///< pixels made into kept images this frame
   std::vector<Kept> kept_;
-  std::vector<int> slots_;  ///< hash of a Kept's key to its index in kept_, -1 when free
+  std::vector<int> slots_;    ///< hash of a Kept's key to its index in kept_, -1 when free
+  std::vector<int> packing_;  ///< scratch for KeepOnlyRecent: kept_ indices by offset
   unsigned frame_ = 0;
   unsigned forgotAt_ = 0;
   /// Frames between two fresh starts of a full room, so a scene that needs more never thrashes.

@@ -321,3 +321,60 @@ TEST(SoftwareBlitter, TurnedCopiesGiveWhatEachPixelMappedOnItsOwnGives) {
     EXPECT_GT(covered, 20) << t.label << " draws next to nothing: it tests nothing";
   }
 }
+
+TEST(SoftwareBlitter, APerFrameLimitSpreadsTheKeptImagesAndStillKeepsThemAll) {
+  Page page;
+  // Four images of one size (each mirrored its own way), seen in the first frame; from the
+  // second on, the limit lets so many of them be made a frame, one at least.
+  constexpr std::size_t kOne = 7 * 5 * sizeof(std::uint32_t);
+  struct Case {
+    std::size_t perFrame;
+    std::size_t madePerFrame;
+  };
+  for (const Case c : {Case{0, 4}, Case{kOne, 1}, Case{2 * kOne + 10, 2}, Case{kOne / 2, 1}}) {
+    Picture keeping(12, 12), fresh(12, 12);
+    keeping.blitter.KeepStretched(64u << 10, c.perFrame);
+    auto frame = [&](Picture& pic) {
+      std::fill(pic.pixels.begin(), pic.pixels.end(), kBack);
+      pic.blitter.BeginFrame();
+      for (int k = 0; k < 4; ++k) pic.blitter.Copy(page.image(), k, k, 7, 5, {}, (k & 1) != 0, (k & 2) != 0);
+      return pic.pixels;
+    };
+    for (std::size_t n = 0; n < 6; ++n) {
+      ASSERT_EQ(frame(keeping), frame(fresh)) << "limit " << c.perFrame << ", frame " << n;
+      EXPECT_EQ(keeping.blitter.keptBytes(), std::min<std::size_t>(4, n * c.madePerFrame) * kOne)
+          << "limit " << c.perFrame << ", frame " << n;
+    }
+  }
+}
+
+TEST(SoftwareBlitter, AFullRoomLetsGoOfWhatIsNoLongerDrawnAndKeepsTheRest) {
+  Page page;
+  // Room for four 7x5 stretches. Two that go off screen were made first, so the two that stay
+  // move down to make way for a new one.
+  constexpr std::size_t kOne = 7 * 5 * sizeof(std::uint32_t);
+  Picture keeping(12, 12), fresh(12, 12);
+  keeping.blitter.KeepStretched(4 * kOne);
+  auto frame = [&](Picture& pic, int n) {
+    std::fill(pic.pixels.begin(), pic.pixels.end(), kBack);
+    pic.blitter.BeginFrame();
+    if (n < 70) {
+      pic.blitter.Copy(page.image(), 0, 0, 7, 5, {}, true, true);
+      pic.blitter.Copy(page.image(), 2, 6, 7, 5, {}, false, true);
+    }
+    pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
+    pic.blitter.Copy(page.image(), 4, 3, 7, 5, {200, 120, 60, 180}, true);
+    if (n >= 70) pic.blitter.Copy(page.image(), 3, 5, 5, 7, {});
+    return pic.pixels;
+  };
+  for (int n = 0; n < 80; ++n) {
+    ASSERT_EQ(frame(keeping, n), frame(fresh, n)) << "frame " << n;
+    if (n == 69) {
+      ASSERT_EQ(keeping.blitter.keptBytes(), 4 * kOne);
+    }
+    // The new one is made the frame after it is first seen, beside the two that stayed.
+    if (n >= 71) {
+      ASSERT_EQ(keeping.blitter.keptBytes(), 3 * kOne) << "frame " << n;
+    }
+  }
+}
