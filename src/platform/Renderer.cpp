@@ -60,6 +60,7 @@ struct Renderer::Font {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+  building_.reset();
   fonts_.clear();
   if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -284,33 +285,57 @@ void Renderer::SetFonts(std::string regular, std::string bold) {
   fontBold_ = std::move(bold);
 }
 
-Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
-  if (Font* known = FindFont(bold, pixelSize)) return *known;
+// A font on its way to a glyph sheet: its glyphs are rendered a few at a time, then laid out.
+struct Renderer::FontBuild {
+  TTF_Font* ttf = nullptr;
+  std::unique_ptr<Font> font;
+  std::array<SDL_Surface*, kGlyphCount> rendered{};
+  int next = 0;  // the next glyph to render
+  ~FontBuild() {
+    for (SDL_Surface* g : rendered)
+      if (g) SDL_FreeSurface(g);
+    if (ttf) TTF_CloseFont(ttf);
+  }
+};
+
+std::unique_ptr<Renderer::FontBuild> Renderer::StartFont(bool bold, int pixelSize) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw AssetError(std::string("font system: ") + TTF_GetError());
   const std::string& path = bold && !fontBold_.empty() ? fontBold_ : fontRegular_;
-  TTF_Font* ttf = TTF_OpenFont(path.c_str(), pixelSize);
-  if (!ttf) throw AssetError("font file " + path + ": " + TTF_GetError());
-  auto font = std::make_unique<Font>();
-  font->bold = bold;
-  font->pixelSize = pixelSize;
-  font->height = TTF_FontHeight(ttf);
+  auto build = std::make_unique<FontBuild>();
+  build->ttf = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!build->ttf) throw AssetError("font file " + path + ": " + TTF_GetError());
+  build->font = std::make_unique<Font>();
+  build->font->bold = bold;
+  build->font->pixelSize = pixelSize;
+  build->font->height = TTF_FontHeight(build->ttf);
+  return build;
+}
+
+bool Renderer::RenderGlyphs(FontBuild& build, int count) {
+  for (; build.next < kGlyphCount && count > 0; ++build.next, --count) {
+    const Uint16 ch = static_cast<Uint16>(kFirstGlyph + build.next);
+    int minx, maxx, miny, maxy, advance = 0;
+    TTF_GlyphMetrics(build.ttf, ch, &minx, &maxx, &miny, &maxy, &advance);
+    build.font->glyphs[build.next].advance = advance;
+    build.rendered[build.next] = TTF_RenderGlyph_Blended(build.ttf, ch, SDL_Color{255, 255, 255, 255});
+  }
+  return build.next == kGlyphCount;
+}
+
+Renderer::Font& Renderer::FinishFont(FontBuild& build) {
+  RenderGlyphs(build, kGlyphCount);
+  std::unique_ptr<Font> font = std::move(build.font);
   // Every printable ASCII glyph in one texture, so drawing text never allocates. Glyphs sit in
   // rows as wide as they are, two clear pixels apart: a large size's sheet is megabytes.
   const int cell = font->height + 2;
-  std::array<SDL_Surface*, kGlyphCount> rendered{};
+  const auto& rendered = build.rendered;
   int widths = 0, widest = 0;
-  for (int i = 0; i < kGlyphCount; ++i) {
-    const Uint16 ch = static_cast<Uint16>(kFirstGlyph + i);
-    int minx, maxx, miny, maxy, advance = 0;
-    TTF_GlyphMetrics(ttf, ch, &minx, &maxx, &miny, &maxy, &advance);
-    font->glyphs[i].advance = advance;
-    rendered[i] = TTF_RenderGlyph_Blended(ttf, ch, SDL_Color{255, 255, 255, 255});
-    if (!rendered[i]) continue;
-    const int w = std::min(rendered[i]->w, cell) + 2;
+  for (const SDL_Surface* g : rendered) {
+    if (!g) continue;
+    const int w = std::min(g->w, cell) + 2;
     widths += w;
     widest = std::max(widest, w);
   }
-  TTF_CloseFont(ttf);
   // About square: as wide as the rows are tall together.
   const int sheetW =
       std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(widths) * cell))));
@@ -340,7 +365,6 @@ Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
     SDL_BlitSurface(g, &src, sheet, &dst);
     font->glyphs[i].src = dst;
     x += w + 2;
-    SDL_FreeSurface(g);
   }
   // Our own copies draw from the sheet itself; only the system's renderer needs a texture of it.
   if (surface_) {
@@ -352,6 +376,17 @@ Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
   }
   fonts_.push_back(std::move(font));
   return *fonts_.back();
+}
+
+Renderer::Font& Renderer::FontFor(bool bold, int pixelSize) {
+  if (Font* known = FindFont(bold, pixelSize)) return *known;
+  // Wanted now while it is being made over frames: made whole now.
+  if (building_ && building_->font->bold == bold && building_->font->pixelSize == pixelSize) {
+    const std::unique_ptr<FontBuild> build = std::move(building_);
+    return FinishFont(*build);
+  }
+  const std::unique_ptr<FontBuild> build = StartFont(bold, pixelSize);
+  return FinishFont(*build);
 }
 
 void Renderer::Tint(SDL_Texture* texture, const Color& c) {
@@ -724,10 +759,19 @@ void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go) {
 }
 
 void Renderer::PrepareOneLaterFont() {
-  if (laterFonts_.empty()) return;
-  const LaterFont next = laterFonts_.back();
-  laterFonts_.pop_back();
-  FontFor(next.bold, next.pixelSize);
+  if (!building_) {
+    while (!laterFonts_.empty() && FindFont(laterFonts_.back().bold, laterFonts_.back().pixelSize))
+      laterFonts_.pop_back();
+    if (laterFonts_.empty()) return;
+    const LaterFont next = laterFonts_.back();
+    laterFonts_.pop_back();
+    building_ = StartFont(next.bold, next.pixelSize);
+  }
+  // A large size's glyphs take several milliseconds together: a few a frame keep each frame short.
+  if (RenderGlyphs(*building_, kLaterGlyphsPerFrame)) {
+    const std::unique_ptr<FontBuild> build = std::move(building_);
+    FinishFont(*build);
+  }
 }
 
 void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu) {

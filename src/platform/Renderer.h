@@ -81,7 +81,12 @@ class Renderer {
     SDL_Texture* texture;
     unsigned char r, g, b, a;
   };
+  struct FontBuild;
   Font& FontFor(bool bold, int pixelSize);
+  std::unique_ptr<FontBuild> StartFont(bool bold, int pixelSize);
+  /// Renders up to count more of the build's glyphs; true when all are rendered.
+  static bool RenderGlyphs(FontBuild& build, int count);
+  Font& FinishFont(FontBuild& build);
   void Tint(SDL_Texture* texture, const Color& c);
   /// The sprites the camera sees, in drawing order, into items_.
   void Gather(const Engine& engine, const Camera& cam);
@@ -127,5 +132,7 @@ class Renderer {
   std::string fontBold_;
   std::vector<std::unique_ptr<Font>> fonts_;
   std::vector<LaterFont> laterFonts_;
+  std::unique_ptr<FontBuild> building_;  ///< the later font being made over frames
+  static constexpr int kLaterGlyphsPerFrame = 24;
   SoftwareBlitter blitter_;  ///< draws the headless surface's copies
 };

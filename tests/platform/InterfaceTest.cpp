@@ -118,4 +118,43 @@ TEST_F(EngineInterfaceDrawingTest, AnOpaqueImageOverTheWholePictureHidesWhatIsUn
   }
 }
 
+TEST_F(EngineInterfaceDrawingTest, AHiddenTextShownWhileItsFontIsStillBeingMadeDrawsAsIfMadeAtOnce) {
+  // The same label, shown from the start or shown after 0, 1, 2 or 6 frames of its font being
+  // made a few glyphs a frame, gives the same picture.
+  std::vector<Uint32> first;
+  for (const int framesHidden : {-1, 0, 1, 2, 6}) {
+    SCOPED_TRACE(framesHidden);
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(Config());
+    engine().renderer.SetFonts(engine().settings.GetString("fontPath"),
+                               engine().settings.GetString("fontPathBold"));
+    MakeCamera({}, 8.0f, {"Default"});
+    GameObject* label = nullptr;
+    engine().Build([&] {
+      GameObject* root = GameObject::Create("Canvas");
+      root->AddComponent<Canvas>()->viewHeight = 16.0f;
+      label = GameObject::Create("Label", root);
+      label->AddComponent<UiText>("Wg?", 5.0f)->bold = true;
+      if (framesHidden >= 0) label->SetActive(false);
+    });
+    // Built while hidden, its font is made over the frames that follow.
+    for (int i = 0; i < framesHidden; ++i) engine().Frame();
+    label->SetActive(true);
+    const Picture p = Draw();
+    std::vector<Uint32> pixels;
+    int inked = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb c = p.At(x, y);
+        pixels.push_back(static_cast<Uint32>(c.r << 16 | c.g << 8 | c.b));
+        inked += c.r > 128 ? 1 : 0;
+      }
+    EXPECT_GT(inked, 20);
+    if (first.empty())
+      first = pixels;
+    else
+      EXPECT_EQ(pixels, first);
+  }
+}
+
 }  // namespace
