@@ -601,10 +601,11 @@ void Renderer::Draw(Engine& engine) {
     // SDL's clip rectangle is relative to the viewport.
     const SDL_Rect clip{0, 0, vp.w, vp.h};
     SDL_RenderSetClipRect(renderer_, &clip);
-    Gather(engine, cam);
+    // The camera drawing starts with was gathered, and found hidden, already.
+    if (ci != first) Gather(engine, cam);
     const float ppu = cam.PixelsPerUnit(width_, height_);
     const Vec3 cp = cam.transform().position();
-    if (cam.clear && ci != firstFilled &&
+    if (cam.clear && ci != firstFilled && ci != first &&
         !(surface_ && HiddenUnderOpaqueSprites(ppu, {cp.x, cp.y}, vp.w, vp.h))) {
       // Opaque: blending it would give the same pixels at a higher price.
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -652,19 +653,25 @@ void Renderer::DrawCanvas(Engine& engine, const Canvas& canvas) {
   DrawUiObject(engine, canvas, *canvas.gameObject());
 }
 
+SDL_FRect Renderer::ImageRect(const Canvas& canvas, const GameObject& go, const UiImage& img) const {
+  const float ppu = canvas.PixelsPerUnit(height_);
+  const Vec3 p = go.transform.position();
+  const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
+  const Vec2 scale = go.transform.lossyScale();
+  const float w = img.size.x * scale.x * ppu;
+  const float h = img.size.y * scale.y * ppu;
+  return {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+}
+
 void Renderer::FindUiCover(const Canvas& canvas, const GameObject& go) {
   if (!go.activeInHierarchy()) return;
   if (const UiImage* img = go.GetComponent<UiImage>();
       img && img->enabled() && img->sprite && img->sprite->opaque && img->sprite->pagePixels &&
       Channel(img->color.a) == 255 && std::fabs(go.transform.angle()) <= 0.01f) {
-    const float ppu = canvas.PixelsPerUnit(height_);
-    const Vec3 p = go.transform.position();
-    const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
-    const Vec2 scale = go.transform.lossyScale();
-    const float w = img->size.x * scale.x * ppu, h = img->size.y * scale.y * ppu;
+    const SDL_FRect r = ImageRect(canvas, go, *img);
     // The pixels the copy covers, as it takes them, toward zero.
-    const int x = static_cast<int>(centre.x - w * 0.5f), y = static_cast<int>(centre.y - h * 0.5f);
-    if (x <= 0 && y <= 0 && x + static_cast<int>(w) >= width_ && y + static_cast<int>(h) >= height_)
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    if (x <= 0 && y <= 0 && x + static_cast<int>(r.w) >= width_ && y + static_cast<int>(r.h) >= height_)
       uiCover_ = &go;
   }
   for (const GameObject* child : go.children()) FindUiCover(canvas, *child);
@@ -680,9 +687,7 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
   if (uiCover_) {
     // Under the cover: nothing of it would show.
   } else if (const UiImage* img = go.GetComponent<UiImage>(); img && img->enabled()) {
-    const float w = img->size.x * scale.x * ppu;
-    const float h = img->size.y * scale.y * ppu;
-    const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    const SDL_FRect dst = ImageRect(canvas, go, *img);
     if (img->sprite && surface_ && img->sprite->pagePixels) {
       const float angle = go.transform.angle();
       // Whole pixels the way SDL takes a float rectangle, toward zero.

@@ -12,11 +12,13 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
 class Engine;
 class SpriteRenderer;
 class GameObject;
 class Camera;
 class Canvas;
+class UiImage;
 class UiText;
 class PointerHandler;
 
@@ -97,6 +99,8 @@ class Renderer {
   void DrawCanvas(Engine& engine, const Canvas& canvas);
   void DrawFocus(const Canvas& canvas, const PointerHandler& focus);
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
+  /// Where an interface image lands on the picture, before whole pixels are taken.
+  SDL_FRect ImageRect(const Canvas& canvas, const GameObject& go, const UiImage& img) const;
   /// The last opaque interface image over the whole picture under go, into uiCover_.
   void FindUiCover(const Canvas& canvas, const GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);

@@ -369,35 +369,29 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   }
   // Opaque and untinted, a copy replaces what is under it: nothing to read back and blend.
   const bool replaces = src.opaque && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  auto put = [replaces, tint, count](const std::uint32_t* from, std::uint32_t* to) {
+    if (replaces)
+      std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof *to);
+    else
+      BlendRow(from, to, count, tint);
+  };
   if (kept && kept->offset != kNone) {
     const std::uint32_t* whole = stretched_.get() + kept->offset;
-    for (int y = y0; y < y1; ++y) {
-      const std::uint32_t* from = whole + static_cast<std::ptrdiff_t>(y - dy) * dw + (x0 - dx);
-      std::uint32_t* to = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0;
-      if (replaces)
-        std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof *to);
-      else
-        BlendRow(from, to, count, tint);
-    }
+    for (int y = y0; y < y1; ++y)
+      put(whole + static_cast<std::ptrdiff_t>(y - dy) * dw + (x0 - dx),
+          pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0);
     return;
   }
   struct IntoPicture {
     SoftwareBlitter& b;
     int dy, x0;
-    Tint tint;
-    bool replaces;
+    decltype(put)& into;
     std::uint32_t* Row(int) { return b.row_.data(); }
     void Done(int y, std::uint32_t* row) {
-      std::uint32_t* to = b.pixels_ + static_cast<std::ptrdiff_t>(y + dy) * b.pitch_ + x0;
-      if (replaces)
-        std::memcpy(to, row, static_cast<std::size_t>(count) * sizeof *to);
-      else
-        BlendRow(row, to, count, tint);
+      into(row, b.pixels_ + static_cast<std::ptrdiff_t>(y + dy) * b.pitch_ + x0);
     }
-    int count;
   };
-  Stretch(src, dw, dh, x0 - dx, count, y0 - dy, y1 - dy, flipX, flipY,
-          IntoPicture{*this, dy, x0, tint, replaces, count});
+  Stretch(src, dw, dh, x0 - dx, count, y0 - dy, y1 - dy, flipX, flipY, IntoPicture{*this, dy, x0, put});
 }
 
 DB_WIDE_LANES void SoftwareBlitter::CopyTurned(const Image& src, float x, float y, float w, float h,

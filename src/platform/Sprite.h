@@ -13,8 +13,8 @@ struct Sprite {
   float pivotX = 0.5f, pivotY = 0.5f;  // fraction of the size from the bottom-left corner
   float width = 0.0f, height = 0.0f;   // world units
   SDL_Texture* texture = nullptr;      // null when the atlas was loaded without a renderer
-  // The page's ARGB pixels, pitch in pixels: kept only when the renderer draws into a surface,
-  // which draws sprites with its own code because a texture's pixels cannot be read back.
+  // The page's ARGB pixels, pitch in pixels: only when the atlas holds its pages in memory, for a
+  // renderer that draws sprites with its own code because a texture's pixels cannot be read back.
   const std::uint32_t* pagePixels = nullptr;
   int pagePitch = 0;
   // Every texel has full alpha; known only for pages held in the atlas's own memory.

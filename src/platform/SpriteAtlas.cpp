@@ -122,7 +122,7 @@ void OpenPage(PageReader& page) {
 
 constexpr int kBandRows = 32;
 
-// A page's pixels in memory, BGRA rows top down: a software renderer's texture, decoded into.
+// A page's pixels in memory, BGRA rows top down, decoded into.
 struct PagePixels {
   unsigned char* pixels;
   int pitch;
@@ -372,13 +372,14 @@ SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
   return staged;
 }
 
-void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory) {
+void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages,
+                        std::vector<std::unique_ptr<std::uint32_t[]>> memory) {
   for (Sprite& s : staged.sprites) {
     const auto page = static_cast<std::size_t>(s.page);
     if (page < pages.size()) s.texture = pages[page].get();
-    if (page < memory.size() && memory[page].pixels) {
-      s.pagePixels = memory[page].pixels;
-      s.pagePitch = memory[page].pitch;
+    if (page < memory.size()) {
+      s.pagePixels = memory[page].get();
+      s.pagePitch = staged.sizes[page].first;
     }
   }
   std::sort(staged.sprites.begin(), staged.sprites.end(),
@@ -387,63 +388,33 @@ void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vect
   pending_.reset();
   sprites_ = std::move(staged.sprites);
   pages_ = std::move(pages);
+  ownPages_ = std::move(memory);
   pixelsPerUnit_ = staged.pixelsPerUnit;
-  ownPages_.clear();
-  for (PageMemory& m : memory)
-    if (m.owned) ownPages_.push_back(std::move(m.owned));
 }
 
 void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater) {
   Staged staged = Stage(folder);
   std::vector<TexturePtr> pages;
-  std::vector<PageMemory> memory;
-  struct Decoders {
-    std::vector<std::thread> threads;
-    void Join() {
-      for (std::thread& t : threads)
-        if (t.joinable()) t.join();
-    }
-    ~Decoders() { Join(); }
-  } decoders;
-  SDL_RendererInfo info{};
-  const bool software =
-      renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  if (renderer) {
-    for (std::size_t i = 0; i < staged.images.size(); ++i) {
-      PageReader* img = staged.images[i].get();
-      const auto [w, h] = staged.sizes[i];
-      // A GL texture is static: a streaming one keeps a second copy of its pixels. A software
-      // renderer's streaming texture is the very memory it draws from, so it is decoded into.
-      TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32,
-                                           software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                           w, h));
-      PagePixels pixels{nullptr, 0, w, h};
-      void* locked = nullptr;
-      if (!texture || (software && SDL_LockTexture(texture.get(), nullptr, &locked, &pixels.pitch) != 0))
-        throw AssetError("cannot make a texture of atlas page " + img->path.string() + ": " + SDL_GetError());
-      SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-      pixels.pixels = static_cast<unsigned char*>(locked);
-      if (software) {
-        memory.push_back({static_cast<const std::uint32_t*>(locked), pixels.pitch / 4, nullptr});
-        // The page decodes while the next one's memory is being made.
-        decoders.threads.emplace_back([img, pixels] { DecodeInPlace(*img, pixels); });
-      }
-      pages.push_back(std::move(texture));
-    }
+  for (std::size_t i = 0; renderer && i < staged.images.size(); ++i) {
+    const auto [w, h] = staged.sizes[i];
+    // Static: a streaming texture keeps a second copy of its pixels.
+    TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, w, h));
+    if (!texture)
+      throw AssetError("cannot make a texture of atlas page " + staged.images[i]->path.string() + ": " +
+                       SDL_GetError());
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    pages.push_back(std::move(texture));
   }
   if (!checkLater) {
     std::vector<SDL_Texture*> textures;
     for (const TexturePtr& page : pages) textures.push_back(page.get());
-    decoders.Join();
-    const std::string uploadError = software ? std::string() : DecodePages(staged.images, textures, nullptr);
-    for (const TexturePtr& page : pages)
-      if (software) SDL_UnlockTexture(page.get());
+    const std::string uploadError = DecodePages(staged.images, textures, nullptr);
     for (const auto& img : staged.images)
       if (!img->error.empty()) throw AssetError(img->error);
     if (!uploadError.empty()) throw AssetError(uploadError);
   }
   std::vector<std::unique_ptr<PageReader>> images = std::move(staged.images);
-  Serve(staged, std::move(pages), std::move(memory));
+  Serve(staged, std::move(pages), {});
   if (checkLater) {
     check_ = std::make_unique<PageCheck>();
     check_->thread = std::thread([check = check_.get(), images = std::move(images)]() mutable {
@@ -460,7 +431,7 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
 
 struct SpriteAtlas::PendingPixels {
   Staged staged;
-  std::vector<PageMemory> memory;
+  std::vector<std::unique_ptr<std::uint32_t[]>> memory;
   std::vector<std::thread> decoders;
   std::atomic<bool> cancel{false};
   ~PendingPixels() {
@@ -478,9 +449,8 @@ void SpriteAtlas::StartLoadingPixels(const std::string& folder) {
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     // Left uninitialised: each page's memory is first touched by the thread decoding into it,
     // not zeroed on this one first.
-    std::unique_ptr<std::uint32_t[]> owned(new std::uint32_t[count]);
-    const PagePixels to{reinterpret_cast<unsigned char*>(owned.get()), w * 4, w, h};
-    pending->memory.push_back({owned.get(), w, std::move(owned)});
+    pending->memory.emplace_back(new std::uint32_t[count]);
+    const PagePixels to{reinterpret_cast<unsigned char*>(pending->memory.back().get()), w * 4, w, h};
     pending->decoders.emplace_back([img = pending->staged.images[i].get(), to, cancel = &pending->cancel,
                                     sprites = &pending->staged.sprites, page = static_cast<int>(i)] {
       DecodeInPlace(*img, to, cancel);

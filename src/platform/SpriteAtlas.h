@@ -74,21 +74,17 @@ class SpriteAtlas {
   struct PageCheck;
   struct Staged;
   struct PendingPixels;
-  // Where a page's pixels are read from, and the memory when the atlas owns it.
-  struct PageMemory {
-    const std::uint32_t* pixels;
-    int pitch;  // in pixels
-    std::unique_ptr<std::uint32_t[]> owned;
-  };
 
   static Staged Stage(const std::string& folder);
   void Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater);
-  void Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
+  /// Takes over the staged sprites with their pages' textures, or their pages' own memory.
+  void Serve(Staged& staged, std::vector<TexturePtr> pages,
+             std::vector<std::unique_ptr<std::uint32_t[]>> memory);
 
   // Sorted by name: lookups binary-search a string_view without building a std::string.
   std::vector<Sprite> sprites_;
   std::vector<TexturePtr> pages_;
-  std::vector<std::unique_ptr<std::uint32_t[]>> ownPages_;
+  std::vector<std::unique_ptr<std::uint32_t[]>> ownPages_;  ///< pages decoded into memory, pitch = width
   float pixelsPerUnit_ = 0.0f;
   std::unique_ptr<PageCheck> check_;
   std::unique_ptr<PendingPixels> pending_;
