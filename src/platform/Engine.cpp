@@ -145,9 +145,10 @@ Engine::Engine(const EngineConfig& config)
     if (!config.assetsDir.empty()) {
       std::string error;
       if (!settings.LoadFile(config.assetsDir + "/settings.json", error)) throw AssetError(error);
-      if (pagesFirst)
+      if (pagesFirst) {
         atlas.FinishLoading();
-      else if (config.atlasPixels)
+        renderer.UseAtlas(atlas);
+      } else if (config.atlasPixels)
         atlas.Load(atlasDir, renderer.isOpen() ? renderer.sdl() : nullptr);
       else
         atlas.LoadCheckingLater(atlasDir);

@@ -18,6 +18,7 @@
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
 #include "platform/PointerHandler.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
@@ -481,7 +482,7 @@ bool Renderer::HiddenUnderOpaqueSprites(float ppu, Vec2 camPos, int vpW, int vpH
 void Renderer::DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
                           float vpH) {
   const Sprite* sp = s.sprite;
-  if (!sp->texture && !sp->pagePixels) return;
+  if (!sp->texture && !sp->pagePixels && !(atlas_ && atlas_->Require(*sp))) return;
   Placed at{};
   if (!Place(s, ppu, camPos, vpW, vpH, at)) return;
   const SDL_FRect& dst = at.dst;
@@ -526,9 +527,15 @@ void Renderer::Gather(const Engine& engine, const Camera& cam) {
   });
 }
 
+void Renderer::UseAtlas(SpriteAtlas& atlas) {
+  atlas_ = &atlas;
+  atlas.OnRelease([this](const std::uint32_t* pixels) { blitter_.ForgetImagesOf(pixels); });
+}
+
 void Renderer::Draw(Engine& engine) {
   if (!renderer_) return;
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
+  if (atlas_) atlas_->Update();
   blitter_.BeginFrame();
   const SDL_Rect whole{0, 0, width_, height_};
   SDL_RenderSetViewport(renderer_, &whole);
@@ -688,6 +695,8 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
     // Under the cover: nothing of it would show.
   } else if (const UiImage* img = go.GetComponent<UiImage>(); img && img->enabled()) {
     const SDL_FRect dst = ImageRect(canvas, go, *img);
+    if (img->sprite && !img->sprite->texture && !img->sprite->pagePixels && atlas_)
+      atlas_->Require(*img->sprite);
     if (img->sprite && surface_ && img->sprite->pagePixels) {
       const float angle = go.transform.angle();
       // Whole pixels the way SDL takes a float rectangle, toward zero.

@@ -25,6 +25,7 @@ class PointerHandler;
 /// Draws the cameras' sprites and the canvas into a picture of the screen's size: headless a
 /// software surface, in a window a texture that is then shown scaled and centred in the
 /// window, whatever size the player gives it, so that screenshots look the same everywhere.
+class SpriteAtlas;
 class Renderer {
  public:
   Renderer();
@@ -65,6 +66,10 @@ class Renderer {
   void PrepareFonts(const Engine& engine);
   /// Builds one of the glyph sheets the last PrepareFonts left for later; one a frame.
   void PrepareOneLaterFont();
+
+  /// Sprites drawn from the atlas's own pages: a page not yet in memory is waited for when a
+  /// sprite of it is drawn, and copies kept from a page it lets go of are forgotten.
+  void UseAtlas(SpriteAtlas& atlas);
 
   void Draw(Engine& engine);
   void Present();
@@ -139,4 +144,5 @@ class Renderer {
   std::unique_ptr<FontBuild> building_;  ///< the later font being made over frames
   static constexpr int kLaterGlyphsPerFrame = 24;
   SoftwareBlitter blitter_;  ///< draws the headless surface's copies
+  SpriteAtlas* atlas_ = nullptr;
 };

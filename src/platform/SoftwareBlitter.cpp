@@ -290,6 +290,10 @@ void SoftwareBlitter::KeepOnlyRecent() {
     k.offset = stretchedUsed_;
     stretchedUsed_ += size;
   }
+  RebuildSlots();
+}
+
+void SoftwareBlitter::RebuildSlots() {
   std::fill(slots_.begin(), slots_.end(), -1);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t n = 0; n < kept_.size(); ++n) {
@@ -298,6 +302,11 @@ void SoftwareBlitter::KeepOnlyRecent() {
     while (slots_[i] >= 0) i = (i + 1) & mask;
     slots_[i] = static_cast<int>(n);
   }
+}
+
+void SoftwareBlitter::ForgetImagesOf(const std::uint32_t* pixels) {
+  // Their room is taken back at the next packing.
+  if (std::erase_if(kept_, [&](const Kept& k) { return k.pixels == pixels; }) > 0) RebuildSlots();
 }
 
 std::size_t SoftwareBlitter::FirstSlot(const std::uint32_t* pixels, int x, int y, int w, int h, int dw,

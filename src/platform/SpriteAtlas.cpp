@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,21 +144,22 @@ void DecodeInPlace(PageReader& page, const PagePixels& to, const std::atomic<boo
   }
 }
 
+bool AllOpaque(const PagePixels& on, int x0, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(on.pixels + static_cast<std::size_t>(y) * on.pitch);
+    std::uint32_t all = 0xff000000u;
+    for (int x = x0; x < x0 + w; ++x) all &= row[x];
+    if ((all >> 24) != 0xffu) return false;
+  }
+  return true;
+}
+
 // Each sprite of the page whose every texel has full alpha is marked so: drawn untinted it hides
 // whatever lies under it. Each page's worker marks only its own page's sprites.
 void MarkOpaque(std::vector<Sprite>& sprites, int page, const PagePixels& on) {
-  for (Sprite& s : sprites) {
-    if (s.page != page) continue;
-    bool opaque = true;
-    for (int y = s.y; y < s.y + s.h && opaque; ++y) {
-      const auto* row =
-          reinterpret_cast<const std::uint32_t*>(on.pixels + static_cast<std::size_t>(y) * on.pitch);
-      std::uint32_t all = 0xff000000u;
-      for (int x = s.x; x < s.x + s.w; ++x) all &= row[x];
-      opaque = (all >> 24) == 0xffu;
-    }
-    s.opaque = opaque;
-  }
+  for (Sprite& s : sprites)
+    if (s.page == page) s.opaque = AllOpaque(on, s.x, s.y, s.w, s.h);
 }
 
 // Workers decode the pages a band at a time; the calling thread, which owns the renderer, uploads
@@ -271,6 +273,95 @@ Sprite ParseSprite(const std::string& name, const json& node) {
 
 }  // namespace
 
+// Pages held in the atlas's own memory: those of group "" always, a stage's while it is kept. One
+// worker decodes the pages asked for later, so the caller never waits unless it draws one first.
+struct SpriteAtlas::OwnPages {
+  enum class State : unsigned char { Absent, Queued, Decoding, Decoded, Resident, Failed };
+  struct Page {
+    fs::path path;
+    std::string group;
+    int w = 0, h = 0;
+    std::vector<std::size_t> sprites;  ///< indices into the atlas's sprites
+    std::vector<SDL_Rect> rects;       ///< those sprites' places, read by the worker
+    std::vector<char> opaque;          ///< written by the worker, one per sprite
+    std::unique_ptr<std::uint32_t[]> pixels;
+    State state = State::Absent;  ///< guarded by mutex
+    bool wanted = true;
+    std::string error;  ///< written by the worker before Decoded or Failed
+  };
+  std::vector<Page> pages;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::size_t> queue;  ///< pages waiting for the worker, oldest first; guarded by mutex
+  std::thread worker;
+  bool stop = false;
+
+  ~OwnPages() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    if (worker.joinable()) worker.join();
+  }
+
+  void Work() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return stop || !queue.empty(); });
+      if (stop) return;
+      const std::size_t i = queue.front();
+      queue.erase(queue.begin());
+      Page& page = pages[i];
+      page.state = State::Decoding;
+      lock.unlock();
+      const bool ok = Decode(page);
+      lock.lock();
+      page.state = ok ? State::Decoded : State::Failed;
+      changed.notify_all();
+    }
+  }
+
+  // On the worker: the page's memory was made by the caller, who does not touch it until Decoded.
+  static bool Decode(Page& page) {
+    try {
+      PageReader reader;
+      reader.path = page.path;
+      OpenPage(reader);
+      if (png_get_image_width(reader.png, reader.info) != static_cast<png_uint_32>(page.w) ||
+          png_get_image_height(reader.png, reader.info) != static_cast<png_uint_32>(page.h) ||
+          png_get_rowbytes(reader.png, reader.info) != static_cast<std::size_t>(page.w) * 4) {
+        page.error = "atlas page " + page.path.string() + " changed since the game started";
+        return false;
+      }
+      const PagePixels to{reinterpret_cast<unsigned char*>(page.pixels.get()), page.w * 4, page.w, page.h};
+      DecodeInPlace(reader, to);
+      if (!reader.error.empty()) {
+        page.error = reader.error;
+        return false;
+      }
+      for (std::size_t k = 0; k < page.rects.size(); ++k) {
+        const SDL_Rect& r = page.rects[k];
+        page.opaque[k] = AllOpaque(to, r.x, r.y, r.w, r.h) ? 1 : 0;
+      }
+      return true;
+    } catch (const std::exception& e) {
+      page.error = e.what();
+      return false;
+    }
+  }
+
+  // Called with the lock held.
+  void Queue(std::size_t i, bool first) {
+    Page& page = pages[i];
+    if (!page.pixels) page.pixels.reset(new std::uint32_t[static_cast<std::size_t>(page.w) * page.h]);
+    page.state = State::Queued;
+    queue.insert(first ? queue.begin() : queue.end(), i);
+    if (!worker.joinable()) worker = std::thread([this] { Work(); });
+    changed.notify_all();
+  }
+};
+
 void SpriteAtlas::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 SpriteAtlas::SpriteAtlas() = default;
@@ -300,6 +391,7 @@ struct SpriteAtlas::Staged {
   std::vector<Sprite> sprites;
   std::vector<std::unique_ptr<PageReader>> images;
   std::vector<std::pair<int, int>> sizes;
+  std::vector<std::string> groups;  ///< each page's; "" for the pages held always
 };
 
 SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
@@ -325,6 +417,16 @@ SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
         throw AssetError("a page of " + size.dump() + " pixels is outside 1 to " +
                          std::to_string(kMaxPageSide));
       staged.sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+    }
+    staged.groups.assign(pageNames.size(), std::string());
+    if (index.contains("pageGroups")) {
+      const json& groups = index.at("pageGroups");
+      if (!groups.is_array() || groups.size() != pageNames.size())
+        throw AssetError("pageGroups must give a group name for each page");
+      for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (!groups[i].is_string()) throw AssetError("pageGroups must give a group name for each page");
+        staged.groups[i] = groups[i].get<std::string>();
+      }
     }
     for (const auto& [name, node] : index.at("sprites").items()) {
       try {
@@ -377,18 +479,42 @@ void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages,
   for (Sprite& s : staged.sprites) {
     const auto page = static_cast<std::size_t>(s.page);
     if (page < pages.size()) s.texture = pages[page].get();
-    if (page < memory.size()) {
+    if (page < memory.size() && memory[page]) {
       s.pagePixels = memory[page].get();
       s.pagePitch = staged.sizes[page].first;
     }
   }
   std::sort(staged.sprites.begin(), staged.sprites.end(),
             [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+  std::unique_ptr<OwnPages> own;
+  if (!memory.empty()) {
+    own = std::make_unique<OwnPages>();
+    own->pages.resize(memory.size());
+    own->queue.reserve(memory.size() + 1);
+    for (std::size_t i = 0; i < memory.size(); ++i) {
+      OwnPages::Page& page = own->pages[i];
+      page.path = staged.images[i]->path;
+      page.group = staged.groups[i];
+      page.w = staged.sizes[i].first;
+      page.h = staged.sizes[i].second;
+      page.wanted = page.group.empty();
+      page.state = memory[i] ? OwnPages::State::Resident : OwnPages::State::Absent;
+      page.pixels = std::move(memory[i]);
+    }
+    for (std::size_t k = 0; k < staged.sprites.size(); ++k) {
+      const Sprite& s = staged.sprites[k];
+      OwnPages::Page& page = own->pages[static_cast<std::size_t>(s.page)];
+      page.sprites.push_back(k);
+      page.rects.push_back({s.x, s.y, s.w, s.h});
+    }
+    for (OwnPages::Page& page : own->pages) page.opaque.assign(page.sprites.size(), 0);
+  }
   check_.reset();
   pending_.reset();
+  own_.reset();
   sprites_ = std::move(staged.sprites);
   pages_ = std::move(pages);
-  ownPages_ = std::move(memory);
+  own_ = std::move(own);
   pixelsPerUnit_ = staged.pixelsPerUnit;
 }
 
@@ -445,6 +571,14 @@ void SpriteAtlas::StartLoadingPixels(const std::string& folder) {
   auto pending = std::make_unique<PendingPixels>();
   pending->staged = Stage(folder);
   for (std::size_t i = 0; i < pending->staged.images.size(); ++i) {
+    // A stage's pages wait until the game keeps that stage.
+    if (!pending->staged.groups[i].empty()) {
+      pending->memory.emplace_back();
+      auto closed = std::make_unique<PageReader>();
+      closed->path = pending->staged.images[i]->path;
+      pending->staged.images[i] = std::move(closed);
+      continue;
+    }
     const auto [w, h] = pending->staged.sizes[i];
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     // Left uninitialised: each page's memory is first touched by the thread decoding into it,
@@ -467,6 +601,96 @@ void SpriteAtlas::FinishLoading() {
   for (const auto& img : pending->staged.images)
     if (!img->error.empty()) throw AssetError(img->error);
   Serve(pending->staged, {}, std::move(pending->memory));
+}
+
+void SpriteAtlas::Publish(std::size_t index) {
+  OwnPages::Page& page = own_->pages[index];
+  const bool resident = page.state == OwnPages::State::Resident;
+  for (std::size_t k = 0; k < page.sprites.size(); ++k) {
+    Sprite& s = sprites_[page.sprites[k]];
+    s.pagePixels = resident ? page.pixels.get() : nullptr;
+    s.pagePitch = resident ? page.w : 0;
+    if (resident) s.opaque = page.opaque[k] != 0;
+  }
+}
+
+void SpriteAtlas::Settle(std::size_t index) {
+  OwnPages::Page& page = own_->pages[index];
+  if (page.state == OwnPages::State::Failed) {
+    // Told once; its sprites are not drawn from then on.
+    if (!page.error.empty()) std::fprintf(stderr, "%s\n", page.error.c_str());
+    page.error.clear();
+    page.pixels.reset();
+    return;
+  }
+  if (page.state != OwnPages::State::Decoded) return;
+  page.state = OwnPages::State::Resident;
+  if (page.wanted)
+    Publish(index);
+  else
+    Release(index);
+}
+
+void SpriteAtlas::Release(std::size_t index) {
+  OwnPages::Page& page = own_->pages[index];
+  page.state = OwnPages::State::Absent;
+  Publish(index);
+  // Whoever kept copies made from these pixels forgets them before the memory can be reused.
+  if (onRelease_) onRelease_(page.pixels.get());
+  page.pixels.reset();
+}
+
+void SpriteAtlas::KeepGroups(std::span<const std::string_view> groups) {
+  if (!own_) return;
+  std::lock_guard lock(own_->mutex);
+  for (std::size_t i = 0; i < own_->pages.size(); ++i) {
+    OwnPages::Page& page = own_->pages[i];
+    page.wanted = page.group.empty() || std::find(groups.begin(), groups.end(), page.group) != groups.end();
+    using State = OwnPages::State;
+    if (page.wanted && page.state == State::Absent)
+      own_->Queue(i, false);
+    else if (!page.wanted && page.state == State::Resident)
+      Release(i);
+  }
+}
+
+void SpriteAtlas::KeepAll() {
+  if (!own_) return;
+  std::vector<std::string_view> all;
+  for (const OwnPages::Page& page : own_->pages) all.push_back(page.group);
+  KeepGroups(all);
+}
+
+void SpriteAtlas::Update() {
+  if (!own_) return;
+  std::lock_guard lock(own_->mutex);
+  for (std::size_t i = 0; i < own_->pages.size(); ++i) Settle(i);
+}
+
+bool SpriteAtlas::Require(const Sprite& sprite) {
+  if (sprite.pagePixels) return true;
+  if (!own_ || sprite.page < 0 || static_cast<std::size_t>(sprite.page) >= own_->pages.size()) return false;
+  const auto index = static_cast<std::size_t>(sprite.page);
+  OwnPages::Page& page = own_->pages[index];
+  using State = OwnPages::State;
+  std::unique_lock lock(own_->mutex);
+  if (page.state == State::Failed) return false;
+  // Shown before it was kept: this frame waits for it, and it stays until no longer kept.
+  page.wanted = true;
+  if (page.state == State::Absent) {
+    own_->Queue(index, true);
+  } else if (page.state == State::Queued) {
+    auto& q = own_->queue;
+    q.erase(std::find(q.begin(), q.end(), index));
+    q.insert(q.begin(), index);
+  }
+  own_->changed.wait(lock, [&] { return page.state != State::Queued && page.state != State::Decoding; });
+  Settle(index);
+  return sprite.pagePixels != nullptr;
+}
+
+void SpriteAtlas::OnRelease(std::function<void(const std::uint32_t*)> forget) {
+  onRelease_ = std::move(forget);
 }
 
 void SpriteAtlas::ThrowIfPageCorrupt(bool wait) const {

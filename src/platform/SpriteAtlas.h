@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,22 @@ class SpriteAtlas {
   /// not decode; the atlas then keeps what it had. Does nothing when no load was started.
   void FinishLoading();
 
+  /// Pages held in the atlas's own memory (StartLoadingPixels) belong to a group: "" for the art
+  /// shown at any time, a stage's name for that stage's. Only group "" is decoded at load; these
+  /// keep the pages of the groups given and let go of the others, decoding the missing ones on a
+  /// worker while the caller goes on. Nothing for an atlas drawn from textures or not drawn.
+  void KeepGroups(std::span<const std::string_view> groups);
+  void KeepAll();
+  /// Serves the pages the worker has finished and lets go of those decoded but no longer kept;
+  /// once a frame, before drawing.
+  void Update();
+  /// Makes sure the sprite's page is in memory, waiting for its decode if need be; false when
+  /// the sprite has no pixels to draw (drawn from a texture, never decoded, or a broken page).
+  bool Require(const Sprite& sprite);
+  /// Called with a page's pixels just before they are freed, so that no copy made from them
+  /// outlives them under the same address.
+  void OnRelease(std::function<void(const std::uint32_t*)> forget);
+
   /// Throws the AssetError that LoadCheckingLater's check found, once it has found it; with
   /// wait, first waits for the check to end.
   void ThrowIfPageCorrupt(bool wait) const;
@@ -74,17 +92,24 @@ class SpriteAtlas {
   struct PageCheck;
   struct Staged;
   struct PendingPixels;
+  struct OwnPages;
 
   static Staged Stage(const std::string& folder);
   void Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater);
   /// Takes over the staged sprites with their pages' textures, or their pages' own memory.
   void Serve(Staged& staged, std::vector<TexturePtr> pages,
              std::vector<std::unique_ptr<std::uint32_t[]>> memory);
+  // With own_'s lock held: sets the page's sprites' pixels as its state says, serves or lets go
+  // of a decoded page, lets go of a page.
+  void Publish(std::size_t page);
+  void Settle(std::size_t page);
+  void Release(std::size_t page);
 
   // Sorted by name: lookups binary-search a string_view without building a std::string.
   std::vector<Sprite> sprites_;
   std::vector<TexturePtr> pages_;
-  std::vector<std::unique_ptr<std::uint32_t[]>> ownPages_;  ///< pages decoded into memory, pitch = width
+  std::unique_ptr<OwnPages> own_;  ///< pages decoded into memory, pitch = width
+  std::function<void(const std::uint32_t*)> onRelease_;
   float pixelsPerUnit_ = 0.0f;
   std::unique_ptr<PageCheck> check_;
   std::unique_ptr<PendingPixels> pending_;

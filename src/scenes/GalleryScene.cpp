@@ -88,6 +88,8 @@ void BuildGalleryScene() {
     return;
   }
   Engine& engine = Engine::Get();
+  // The gallery shows every stage's art.
+  engine.atlas.KeepAll();
   for (std::string_view layer : GestionScreensScript::layers) engine.layers.SetSortingRank(layer, 1);
   engine.layers.SetSortingRank("ScreenAll", 1);
 

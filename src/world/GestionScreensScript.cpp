@@ -10,8 +10,12 @@
 #include "ground/MilieuScript.h"
 #include "ground/SolsScript.h"
 #include "ground/DecorsScript.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/SpriteAtlas.h"
 #include "weapons/WeaponScript.h"
+
+#include <span>
 
 GestionScreensScript::~GestionScreensScript() {
   if (instance == this) instance = nullptr;
@@ -43,6 +47,12 @@ void GestionScreensScript::OnStart() {
   for (int n = 1; n < combienScreens; ++n) DesactiveScreen(n);
 }
 
+void GestionScreensScript::OnFrame() {
+  if (instance != this || keptForRunOver_ || !RunOver()) return;
+  keptForRunOver_ = true;
+  KeepShownStages();
+}
+
 void GestionScreensScript::ChargeNextStage(int quelStage, int quelScreen, int quelRainbow) {
   const auto s = static_cast<std::size_t>(quelScreen);
   ActiveScreen(quelScreen);
@@ -52,6 +62,7 @@ void GestionScreensScript::ChargeNextStage(int quelStage, int quelScreen, int qu
   if (speciauxScript[s]) speciauxScript[s]->ChargeStage(quelStage);
   if (persoScript && !RunOver()) persoScript->ChargeStage(quelScreen, quelStage);
   if (weaponScript && !RunOver()) weaponScript->ChargeStage(quelScreen, quelStage);
+  KeepShownStages();
 }
 
 void GestionScreensScript::ActiveScreen(int quelScreen) {
@@ -70,6 +81,24 @@ void GestionScreensScript::DesactiveScreen(int quelScreen) {
   if (persoScript) persoScript->Desactive(quelScreen);
   if (weaponScript) weaponScript->Desactive(quelScreen);
   if (ennemisScript) ennemisScript->DesactiveEnnemi(quelScreen);
+  KeepShownStages();
+}
+
+void GestionScreensScript::KeepShownStages() {
+  // Only the stages on screens still shown keep their art in memory; a stage loaded into a
+  // screen starts decoding now, while its rainbow is still far off.
+  std::array<std::string_view, combienScreens + 2> shown{};
+  std::size_t count = 0;
+  for (std::size_t s = 0; s < combienScreens; ++s)
+    if (screens[s] && screens[s]->activeSelf() && solsScript[s] && solsScript[s]->quelStage >= 0)
+      shown[count++] = Stages::instance->GetNom(solsScript[s]->quelStage);
+  // A run that is over goes on to the menu, a new run or a continue: their first stages are
+  // ready before the next scene starts.
+  if (RunOver()) {
+    shown[count++] = Stages::instance->GetNom(0);
+    shown[count++] = Stages::instance->GetNom(1);
+  }
+  Engine::Get().atlas.KeepGroups(std::span(shown.data(), count));
 }
 
 void GestionScreensScript::ChangePlayableStage(int quelRainbow) {

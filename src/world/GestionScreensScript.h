@@ -44,14 +44,20 @@ class GestionScreensScript final : public Behaviour {
   ~GestionScreensScript() override;
   void OnCreate() override;
   void OnStart() override;
+  void OnFrame() override;
 
   void ChargeNextStage(int quelStage, int quelScreen, int quelRainbow);
   void ActiveScreen(int quelScreen);
   void DesactiveScreen(int quelScreen);
+  /// Tells the atlas which stages the shown screens hold.
+  void KeepShownStages();
   void ChangePlayableStage(int quelRainbow);
   int GetQuelStage() const { return quelStage; }
   int GetQuelStageDeScreen(int quelScreen) const;
   Vec2 GetPositionSolJusteDevantPerso(int quelRainbow);
   const std::vector<InfoSol>& GetInfosSolsDevant(int quelScreen, float xDebut, float xFin);
   Vec2 GetVecPositionDeSol(int quelScreen, const GameObject* gameObj);
+
+ private:
+  bool keptForRunOver_ = false;  ///< the stages that follow a run's end were asked for
 };

@@ -23,6 +23,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -356,9 +358,19 @@ TEST(SpriteAtlas, PixelsLoadedAheadHoldEachSpriteAndAreServedOnlyWhenFinished) {
   const json index = json::parse(ReadText(kCooked / "atlas.json"));
   std::vector<Page> pages;
   for (const json& name : index["pages"]) pages.push_back(LoadPage(kCooked / name.get<std::string>()));
-  int differing = 0, opaqueCount = 0;
+  // Only the art shown at any time is in memory at first; a stage's comes when asked for.
+  const json& groups = index["pageGroups"];
+  int asked = 0;
   for (const Sprite* s : atlas.WithPrefix("")) {
     ASSERT_EQ(s->texture, nullptr) << s->name;
+    const bool always = groups[static_cast<std::size_t>(s->page)] == "";
+    ASSERT_EQ(s->pagePixels != nullptr, always) << s->name;
+    asked += always ? 0 : 1;
+  }
+  EXPECT_GT(asked, 0);
+  int differing = 0, opaqueCount = 0;
+  for (const Sprite* s : atlas.WithPrefix("")) {
+    ASSERT_TRUE(atlas.Require(*s)) << s->name;
     ASSERT_NE(s->pagePixels, nullptr) << s->name;
     const Page& page = pages[static_cast<std::size_t>(s->page)];
     ASSERT_GE(s->pagePitch, page.w) << s->name;
@@ -406,6 +418,92 @@ TEST(SpriteAtlas, PixelsLoadedAheadReportACorruptPageAndKeepTheLoadedAtlas) {
   // An atlas dropped with its pages still decoding stops them and frees them.
   SpriteAtlas dropped;
   dropped.StartLoadingPixels(kCooked.string());
+}
+
+// The first sprite of a stage's page, and every page of that stage.
+const Sprite& OnStage(const SpriteAtlas& atlas, const json& index, const std::string& stage) {
+  const json& groups = index["pageGroups"];
+  for (const Sprite* s : atlas.WithPrefix(""))
+    if (groups[static_cast<std::size_t>(s->page)] == stage) return *s;
+  throw std::runtime_error("no sprite of " + stage);
+}
+
+TEST(SpriteAtlas, StagesPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  SpriteAtlas atlas;
+  std::vector<const std::uint32_t*> released;
+  atlas.OnRelease([&](const std::uint32_t* pixels) { released.push_back(pixels); });
+  atlas.StartLoadingPixels(kCooked.string());
+  atlas.FinishLoading();
+  const Sprite& intro = OnStage(atlas, index, "intro");
+  const Sprite& woods = OnStage(atlas, index, "woods");
+  const Sprite& always = atlas.Get("white");
+  ASSERT_NE(always.pagePixels, nullptr);
+  EXPECT_EQ(intro.pagePixels, nullptr);
+
+  // Kept: decoded on the worker; drawing it waits for the decode if it is not in yet.
+  const std::string_view introOnly[] = {"intro"};
+  atlas.KeepGroups(introOnly);
+  ASSERT_TRUE(atlas.Require(intro));
+  const std::uint32_t* introPixels = intro.pagePixels;
+  EXPECT_EQ(woods.pagePixels, nullptr);
+  const Page page = LoadPage(kCooked / index["pages"][intro.page].get<std::string>());
+  const unsigned char* rgba = page.At(intro.x + intro.w / 2, intro.y + intro.h / 2);
+  EXPECT_EQ(
+      introPixels[static_cast<std::size_t>(intro.y + intro.h / 2) * intro.pagePitch + intro.x + intro.w / 2],
+      std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2]);
+
+  // No longer kept: let go of at once, its sprites have no pixels, the listener heard of it; the
+  // art shown at any time stays whatever is kept.
+  const std::string_view woodsOnly[] = {"woods"};
+  atlas.KeepGroups(woodsOnly);
+  EXPECT_EQ(intro.pagePixels, nullptr);
+  EXPECT_EQ(released, std::vector<const std::uint32_t*>{introPixels});
+  EXPECT_NE(always.pagePixels, nullptr);
+  // Dropped before its decode is done: let go of once the worker is done with it.
+  atlas.KeepGroups({});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (released.size() < 2 && std::chrono::steady_clock::now() < until) {
+    atlas.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(released.size(), 2u);
+  EXPECT_EQ(woods.pagePixels, nullptr);
+  // Drawn though not kept: served, and let go of at the next keeping without it.
+  ASSERT_TRUE(atlas.Require(woods));
+  atlas.KeepGroups({});
+  EXPECT_EQ(woods.pagePixels, nullptr);
+  EXPECT_EQ(released.size(), 3u);
+  for (int i = 0; i < 3; ++i) atlas.Update();
+  EXPECT_EQ(released.size(), 3u);
+
+  // Everything kept, for a scene that shows every stage.
+  atlas.KeepAll();
+  for (const Sprite* s : atlas.WithPrefix("")) ASSERT_TRUE(atlas.Require(*s)) << s->name;
+}
+
+TEST(SpriteAtlas, AStagesPageBrokenAfterTheStartIsToldAndNotDrawn) {
+  TempDir dir;
+  fs::copy_file(kCooked / "atlas.json", dir.path() / "atlas.json");
+  CopyPages(dir.path());
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  SpriteAtlas atlas;
+  atlas.StartLoadingPixels(dir.path().string());
+  atlas.FinishLoading();
+  const Sprite& squid = OnStage(atlas, index, "squid");
+  const Sprite& intro = OnStage(atlas, index, "intro");
+  testsupport::SpoilPngPixels(dir.path() / index["pages"][squid.page].get<std::string>());
+  fs::remove(dir.path() / index["pages"][intro.page].get<std::string>());
+  for (const Sprite* s : {&squid, &intro}) {
+    EXPECT_FALSE(atlas.Require(*s)) << s->name;
+    EXPECT_EQ(s->pagePixels, nullptr);
+    // Given up on: asked again, kept again, it stays without pixels and nothing waits.
+    const std::string_view all[] = {"squid", "intro"};
+    atlas.KeepGroups(all);
+    atlas.Update();
+    EXPECT_FALSE(atlas.Require(*s)) << s->name;
+  }
+  EXPECT_NE(atlas.Get("white").pagePixels, nullptr);
 }
 
 TEST(SpriteAtlas, TexturesHoldEachPagesPixelsExactlyAcrossItsRows) {
@@ -594,6 +692,42 @@ TEST_F(ArtCookTest, PagesShorterThanWideHoldWhatFitsTheirHeightAndRefuseTallerSp
   EXPECT_NE(tall.exitCode, 0);
   EXPECT_NE(tall.err.find("tiny-tall"), std::string::npos) << tall.err;
   EXPECT_NE(tall.err.find("128x64"), std::string::npos) << tall.err;
+}
+
+TEST_F(ArtCookTest, AStagesSpritesGetPagesOfTheirOwn) {
+  auto cook = [&](const json& stages, const json& odd) {
+    json sheet = {{"sheet", "tiny"},
+                  {"byStage", true},
+                  {"sprites", json::array({Entry("tiny/a-left", "tiny/pair.svg", "left", 1, 1),
+                                           Entry("tiny/b-right", "tiny/pair.svg", "right", 1, 1),
+                                           Entry("tiny/shared", "tiny/pair.svg", nullptr, 2, 1), odd})}};
+    WriteText(art() / "sheet.json", sheet.dump(2));
+    // Outside a by-stage sheet a name alone puts nothing on a stage's pages.
+    WriteText(art() / "inventory.json", json{{"pixelsPerUnit", 8},
+                                             {"pageSize", 64},
+                                             {"stages", stages},
+                                             {"include", {"sheet.json"}},
+                                             {"sprites", {Entry("a-top", "tiny/pair.svg", "left", 1, 1)}}}
+                                            .dump(2));
+    return Cook();
+  };
+  json odd = Entry("tiny/odd", "tiny/pair.svg", "left", 1, 1);
+  odd["group"] = "b";
+  const CookRun run = cook({"a", "b"}, odd);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const json index = json::parse(ReadText(out() / "atlas.json"));
+  EXPECT_EQ(index["pageGroups"], json::array({"", "a", "b"}));
+  const std::map<std::string, int> pages = {
+      {"a-top", 0}, {"tiny/shared", 0}, {"tiny/a-left", 1}, {"tiny/b-right", 2}, {"tiny/odd", 2}};
+  for (const auto& [name, page] : pages) EXPECT_EQ(index["sprites"][name]["page"], page) << name;
+
+  odd["group"] = "c";
+  const CookRun unknown = cook({"a", "b"}, odd);
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_NE(unknown.err.find("tiny/odd"), std::string::npos) << unknown.err;
+  const CookRun twice = cook({"a", "a"}, Entry("tiny/odd", "tiny/pair.svg", "left", 1, 1));
+  EXPECT_NE(twice.exitCode, 0);
+  EXPECT_NE(twice.err.find("stages"), std::string::npos) << twice.err;
 }
 
 TEST_F(ArtCookTest, RejectsBadInventoriesNamingTheSprite) {

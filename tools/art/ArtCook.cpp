@@ -54,6 +54,7 @@ struct Entry {
   double pivotY = 0.5;
   int pixelsPerUnit = 0;
   int sheet = -1;
+  int group = 0;  // index into Inventory::groups; 0 is the art every moment of the game may show
   int pixelW = 0;
   int pixelH = 0;
   fs::path svg;
@@ -172,6 +173,7 @@ struct Sheet {
   std::string name;
   std::string title;
   double contactScale = 16.0;
+  bool byStage = false;  // its sprites named after a stage go on that stage's pages
 };
 
 struct Inventory {
@@ -180,7 +182,31 @@ struct Inventory {
   int pageHeight = 0;  // pages shorter than wide decode in more pieces at once
   std::vector<Entry> entries;
   std::vector<Sheet> sheets;
+  // "" first, then the stages: each stage's art has pages of its own, so the game can hold in
+  // memory only the stages it shows.
+  std::vector<std::string> groups{""};
 };
+
+// The group of a sprite of a by-stage sheet: the one it names, else the stage its name starts with.
+int GroupOf(const json& node, const std::string& name, const Inventory& inventory, bool byStage,
+            std::string& problem) {
+  if (node.contains("group")) {
+    const auto& groups = inventory.groups;
+    const auto it = node["group"].is_string()
+                        ? std::find(groups.begin() + 1, groups.end(), node["group"].get<std::string>())
+                        : groups.end();
+    if (it == groups.end()) {
+      problem = "group must be one of the inventory's stages";
+      return 0;
+    }
+    return static_cast<int>(it - groups.begin());
+  }
+  if (!byStage) return 0;
+  const std::string tail = name.substr(name.find('/') + 1);
+  for (std::size_t g = 1; g < inventory.groups.size(); ++g)
+    if (tail.starts_with(inventory.groups[g] + "-")) return static_cast<int>(g);
+  return 0;
+}
 
 bool ReadDensity(const json& node, int& out) {
   if (!node.contains("pixelsPerUnit")) return true;
@@ -203,7 +229,7 @@ json ParseJsonFile(const fs::path& path, const std::string& where, Problems& pro
   }
 }
 
-void LoadSprites(const json& sprites, const std::string& where, int density, int sheet,
+void LoadSprites(const json& sprites, const std::string& where, int density, int sheet, bool byStage,
                  const Options& options, Inventory& inventory, std::set<std::string>& seen,
                  Problems& problems) {
   std::size_t index = 0;
@@ -251,6 +277,12 @@ void LoadSprites(const json& sprites, const std::string& where, int density, int
       }
       e.pivotX = pivot[0].get<double>();
       e.pivotY = pivot[1].get<double>();
+    }
+    std::string groupProblem;
+    e.group = GroupOf(node, e.name, inventory, byStage, groupProblem);
+    if (!groupProblem.empty()) {
+      problems.push_back(named + ": " + groupProblem);
+      continue;
     }
     e.pixelsPerUnit = density;
     if (!ReadDensity(node, e.pixelsPerUnit)) {
@@ -315,9 +347,21 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
   inventory.pixelsPerUnit = root["pixelsPerUnit"].get<int>();
   inventory.pageSize = root["pageSize"].get<int>();
   inventory.pageHeight = root.value("pageHeight", inventory.pageSize);
+  if (root.contains("stages")) {
+    const json& stages = root["stages"];
+    for (const json& stage : stages.is_array() ? stages : json::array({nullptr})) {
+      if (!stage.is_string() || !IsValidName(stage.get<std::string>()) || stage.get<std::string>().empty() ||
+          std::find(inventory.groups.begin(), inventory.groups.end(), stage.get<std::string>()) !=
+              inventory.groups.end()) {
+        problems.push_back(where + ": stages must be a list of distinct names");
+        return inventory;
+      }
+      inventory.groups.push_back(stage.get<std::string>());
+    }
+  }
 
   std::set<std::string> seen;
-  LoadSprites(root["sprites"], where, inventory.pixelsPerUnit, -1, options, inventory, seen, problems);
+  LoadSprites(root["sprites"], where, inventory.pixelsPerUnit, -1, false, options, inventory, seen, problems);
 
   if (root.contains("include")) {
     if (!root["include"].is_array()) {
@@ -362,9 +406,14 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
         problems.push_back(sheetWhere + ": pixelsPerUnit must be a positive integer");
         continue;
       }
+      if (sheet.contains("byStage") && !sheet["byStage"].is_boolean()) {
+        problems.push_back(sheetWhere + ": byStage must be true or false");
+        continue;
+      }
+      info.byStage = sheet.value("byStage", false);
       inventory.sheets.push_back(info);
       LoadSprites(sheet["sprites"], sheetWhere, density, static_cast<int>(inventory.sheets.size()) - 1,
-                  options, inventory, seen, problems);
+                  info.byStage, options, inventory, seen, problems);
     }
   }
   std::sort(inventory.entries.begin(), inventory.entries.end(),
@@ -525,14 +574,9 @@ bool LoadImage(const Entry& e, Image& image, Problems& problems) {
   return true;
 }
 
-// Fills a page greedily: whatever does not fit goes on to the next page.
-int Pack(const std::vector<Entry>& entries, int pageSize, int pageHeight,
-         std::vector<Placement>& placements) {
-  placements.assign(entries.size(), {});
-  std::vector<int> remaining(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) remaining[i] = static_cast<int>(i);
-  std::vector<stbrp_node> nodes(static_cast<std::size_t>(pageSize));
-  int page = 0;
+// Packs the given entries onto pages from page on; returns the first page left unused.
+int PackGroup(const std::vector<Entry>& entries, std::vector<int> remaining, int page, int pageSize,
+              int pageHeight, std::vector<stbrp_node>& nodes, std::vector<Placement>& placements) {
   while (!remaining.empty()) {
     std::vector<stbrp_rect> rects;
     for (int i : remaining) {
@@ -559,6 +603,24 @@ int Pack(const std::vector<Entry>& entries, int pageSize, int pageHeight,
     std::sort(left.begin(), left.end());
     remaining = std::move(left);
     ++page;
+  }
+  return page;
+}
+
+// Fills a page greedily: whatever does not fit goes on to the next page. Each group fills pages
+// of its own, the groups in order; pageGroups gets each page's group.
+int Pack(const std::vector<Entry>& entries, int groups, int pageSize, int pageHeight,
+         std::vector<Placement>& placements, std::vector<int>& pageGroups) {
+  placements.assign(entries.size(), {});
+  pageGroups.clear();
+  std::vector<stbrp_node> nodes(static_cast<std::size_t>(pageSize));
+  int page = 0;
+  for (int group = 0; group < groups; ++group) {
+    std::vector<int> remaining;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].group == group) remaining.push_back(static_cast<int>(i));
+    page = PackGroup(entries, std::move(remaining), page, pageSize, pageHeight, nodes, placements);
+    pageGroups.resize(static_cast<std::size_t>(page), group);
   }
   return page;
 }
@@ -609,7 +671,7 @@ bool WritePages(const Options& options, const std::vector<std::vector<unsigned c
 }
 
 std::string BuildIndex(const Inventory& inventory, const std::vector<Placement>& placements, int pageCount,
-                       const std::vector<int>& heights) {
+                       const std::vector<int>& heights, const std::vector<int>& pageGroups) {
   json index;
   index["pixelsPerUnit"] = inventory.pixelsPerUnit;
   index["pages"] = json::array();
@@ -618,6 +680,12 @@ std::string BuildIndex(const Inventory& inventory, const std::vector<Placement>&
   index["pageSizes"] = json::array();
   for (int page = 0; page < pageCount; ++page)
     index["pageSizes"].push_back({inventory.pageSize, heights[page]});
+  // Pages of a stage are held only while the game shows that stage; "" pages always.
+  if (inventory.groups.size() > 1) {
+    index["pageGroups"] = json::array();
+    for (int page = 0; page < pageCount; ++page)
+      index["pageGroups"].push_back(inventory.groups[static_cast<std::size_t>(pageGroups[page])]);
+  }
   json sprites = json::object();
   for (std::size_t i = 0; i < inventory.entries.size(); ++i) {
     const Entry& e = inventory.entries[i];
@@ -817,7 +885,9 @@ int Cook(const Options& options) {
   }
 
   std::vector<Placement> placements;
-  const int pageCount = Pack(inventory.entries, inventory.pageSize, inventory.pageHeight, placements);
+  std::vector<int> pageGroups;
+  const int pageCount = Pack(inventory.entries, static_cast<int>(inventory.groups.size()), inventory.pageSize,
+                             inventory.pageHeight, placements, pageGroups);
   const std::size_t pageBytes = static_cast<std::size_t>(inventory.pageSize) * inventory.pageHeight * 4;
   std::vector<std::vector<unsigned char>> pages(pageCount, std::vector<unsigned char>(pageBytes, 0));
   for (std::size_t i = 0; i < images.size(); ++i)
@@ -839,7 +909,8 @@ int Cook(const Options& options) {
     return 1;
   }
   RemoveOldPages(options.outDir, pageCount);
-  WriteFileAtomically(options.outDir / "atlas.json", BuildIndex(inventory, placements, pageCount, heights));
+  WriteFileAtomically(options.outDir / "atlas.json",
+                      BuildIndex(inventory, placements, pageCount, heights, pageGroups));
   if (!options.contactDir.empty() && !WriteContactSheets(options, inventory, problems)) {
     Print(problems);
     return 1;
