@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -284,7 +286,7 @@ struct SpriteAtlas::OwnPages {
     std::vector<std::size_t> sprites;  ///< indices into the atlas's sprites
     std::vector<SDL_Rect> rects;       ///< those sprites' places, read by the worker
     std::vector<char> opaque;          ///< written by the worker, one per sprite
-    std::unique_ptr<std::uint32_t[]> pixels;
+    PageMemory pixels;
     State state = State::Absent;  ///< guarded by mutex
     bool wanted = true;
     std::string error;  ///< written by the worker before Decoded or Failed
@@ -354,7 +356,7 @@ struct SpriteAtlas::OwnPages {
   // Called with the lock held.
   void Queue(std::size_t i, bool first) {
     Page& page = pages[i];
-    if (!page.pixels) page.pixels.reset(new std::uint32_t[static_cast<std::size_t>(page.w) * page.h]);
+    if (!page.pixels) page.pixels = MapPage(static_cast<std::size_t>(page.w) * page.h);
     page.state = State::Queued;
     queue.insert(first ? queue.begin() : queue.end(), i);
     if (!worker.joinable()) worker = std::thread([this] { Work(); });
@@ -363,6 +365,18 @@ struct SpriteAtlas::OwnPages {
 };
 
 void SpriteAtlas::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+
+void SpriteAtlas::PageUnmap::operator()(std::uint32_t* pixels) const {
+  if (pixels) ::munmap(pixels, bytes);
+}
+
+SpriteAtlas::PageMemory SpriteAtlas::MapPage(std::size_t pixels) {
+  const std::size_t bytes = pixels * sizeof(std::uint32_t);
+  // Untouched until decoded into: the system lends the pages as they are first written.
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return PageMemory(static_cast<std::uint32_t*>(p), PageUnmap{bytes});
+}
 
 SpriteAtlas::SpriteAtlas() = default;
 SpriteAtlas::~SpriteAtlas() = default;
@@ -474,8 +488,7 @@ SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
   return staged;
 }
 
-void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages,
-                        std::vector<std::unique_ptr<std::uint32_t[]>> memory) {
+void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory) {
   for (Sprite& s : staged.sprites) {
     const auto page = static_cast<std::size_t>(s.page);
     if (page < pages.size()) s.texture = pages[page].get();
@@ -557,7 +570,7 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
 
 struct SpriteAtlas::PendingPixels {
   Staged staged;
-  std::vector<std::unique_ptr<std::uint32_t[]>> memory;
+  std::vector<PageMemory> memory;
   std::vector<std::thread> decoders;
   std::atomic<bool> cancel{false};
   ~PendingPixels() {
@@ -583,7 +596,7 @@ void SpriteAtlas::StartLoadingPixels(const std::string& folder) {
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     // Left uninitialised: each page's memory is first touched by the thread decoding into it,
     // not zeroed on this one first.
-    pending->memory.emplace_back(new std::uint32_t[count]);
+    pending->memory.push_back(MapPage(count));
     const PagePixels to{reinterpret_cast<unsigned char*>(pending->memory.back().get()), w * 4, w, h};
     pending->decoders.emplace_back([img = pending->staged.images[i].get(), to, cancel = &pending->cancel,
                                     sprites = &pending->staged.sprites, page = static_cast<int>(i)] {

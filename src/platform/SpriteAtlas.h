@@ -89,6 +89,14 @@ class SpriteAtlas {
     void operator()(SDL_Texture* texture) const;
   };
   using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+  // Own pages are mapped from the system and unmapped when let go of: the allocator would keep
+  // a freed block of a page's size for itself, and the memory would stay the game's.
+  struct PageUnmap {
+    std::size_t bytes = 0;
+    void operator()(std::uint32_t* pixels) const;
+  };
+  using PageMemory = std::unique_ptr<std::uint32_t[], PageUnmap>;
+  static PageMemory MapPage(std::size_t pixels);
   struct PageCheck;
   struct Staged;
   struct PendingPixels;
@@ -97,8 +105,7 @@ class SpriteAtlas {
   static Staged Stage(const std::string& folder);
   void Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater);
   /// Takes over the staged sprites with their pages' textures, or their pages' own memory.
-  void Serve(Staged& staged, std::vector<TexturePtr> pages,
-             std::vector<std::unique_ptr<std::uint32_t[]>> memory);
+  void Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
   // With own_'s lock held: sets the page's sprites' pixels as its state says, serves or lets go
   // of a decoded page, lets go of a page.
   void Publish(std::size_t page);
