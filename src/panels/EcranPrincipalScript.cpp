@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Sprite.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/Time.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
@@ -16,6 +17,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr int kBestScoreMax = 999999;
@@ -27,9 +29,13 @@ constexpr std::string_view kMains[] = {"main0", "main1"};
 EcranPrincipalScript::~EcranPrincipalScript() {
   if (GameController* c = GameController::instance; c && c->ecranPricipal == gameObject())
     c->ecranPricipal = nullptr;
+  // Once a run has started, the menu's and the options' art is not shown again in this scene.
+  Engine::Get().atlas.KeepGroups("menu", {});
 }
 
 void EcranPrincipalScript::OnCreate() {
+  constexpr std::string_view kShown[] = {"menu", "options"};
+  Engine::Get().atlas.KeepGroups("menu", kShown);
   const Variables& v = *Variables::instance;
   const PanelFrame f = PanelFrame::Of(gameObject()->parent());
   posUI = f.O;

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/UiImage.h"
 
 #include <algorithm>
@@ -26,6 +27,9 @@ void PrivacyScript::OnCreate() {
   if (fond) fond->size = {v.largeurEcran, v.hauteurEcran};
   objectPrivacy->SetActive(false);
   rateMenu->SetActive(false);
+  constexpr std::string_view kWindows[] = {"windows"};
+  if (!v.development && (!v.privacyPolicyAccepted || v.rateCount == 2))
+    Engine::Get().atlas.KeepGroups("windows", kWindows);
   if (v.development) {
     LaunchGameScene();
   } else if (!v.privacyPolicyAccepted) {

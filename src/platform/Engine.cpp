@@ -260,6 +260,8 @@ void Engine::LoadSceneNow(std::string_view name) {
   if (it == scenes_.end()) throw std::runtime_error("unknown scene " + std::string(name));
   const std::function<void()> build = it->build;
   Unload();
+  // The new scene says what art it keeps; what it no longer keeps goes before the next frame.
+  atlas.ForgetKeepers();
   if (sdlVideo_) {
     // The new scene lays out for the window as it is now; until then the picture was scaled.
     SDL_PumpEvents();

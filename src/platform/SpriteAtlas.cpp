@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -288,8 +290,10 @@ struct SpriteAtlas::OwnPages {
     std::vector<char> opaque;          ///< written by the worker, one per sprite
     PageMemory pixels;
     State state = State::Absent;  ///< guarded by mutex
+    int bit = -1;                 ///< the group's among the keepers' masks; -1 for ""
     bool wanted = true;
-    std::string error;  ///< written by the worker before Decoded or Failed
+    bool drawn = false;  ///< a sprite of it was drawn since the keepers were last forgotten
+    std::string error;   ///< written by the worker before Decoded or Failed
   };
   std::vector<Page> pages;
   std::mutex mutex;
@@ -297,6 +301,13 @@ struct SpriteAtlas::OwnPages {
   std::vector<std::size_t> queue;  ///< pages waiting for the worker, oldest first; guarded by mutex
   std::thread worker;
   bool stop = false;
+  std::vector<std::string> groups;  ///< the named groups; a group's index is its bit
+  struct Keeper {
+    std::string name;
+    std::uint64_t groups = 0;
+  };
+  std::array<Keeper, 8> keepers;
+  bool sceneStarting = false;  ///< the keepers were forgotten and the next update comes before they say again
 
   ~OwnPages() {
     {
@@ -441,6 +452,11 @@ SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
         if (!groups[i].is_string()) throw AssetError("pageGroups must give a group name for each page");
         staged.groups[i] = groups[i].get<std::string>();
       }
+      std::vector<std::string> named(staged.groups);
+      std::erase(named, std::string());
+      std::sort(named.begin(), named.end());
+      if (std::unique(named.begin(), named.end()) - named.begin() > 64)
+        throw AssetError("pageGroups may name at most 64 groups");
     }
     for (const auto& [name, node] : index.at("sprites").items()) {
       try {
@@ -511,6 +527,11 @@ void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vect
       page.w = staged.sizes[i].first;
       page.h = staged.sizes[i].second;
       page.wanted = page.group.empty();
+      if (!page.group.empty()) {
+        auto it = std::find(own->groups.begin(), own->groups.end(), page.group);
+        if (it == own->groups.end()) it = own->groups.insert(it, page.group);
+        page.bit = static_cast<int>(it - own->groups.begin());
+      }
       page.state = memory[i] ? OwnPages::State::Resident : OwnPages::State::Absent;
       page.pixels = std::move(memory[i]);
     }
@@ -638,10 +659,7 @@ void SpriteAtlas::Settle(std::size_t index) {
   }
   if (page.state != OwnPages::State::Decoded) return;
   page.state = OwnPages::State::Resident;
-  if (page.wanted)
-    Publish(index);
-  else
-    Release(index);
+  Publish(index);
 }
 
 void SpriteAtlas::Release(std::size_t index) {
@@ -653,31 +671,70 @@ void SpriteAtlas::Release(std::size_t index) {
   page.pixels.reset();
 }
 
-void SpriteAtlas::KeepGroups(std::span<const std::string_view> groups) {
-  if (!own_) return;
-  std::lock_guard lock(own_->mutex);
+void SpriteAtlas::Want() {
+  std::uint64_t kept = 0;
+  for (const OwnPages::Keeper& k : own_->keepers) kept |= k.groups;
   for (std::size_t i = 0; i < own_->pages.size(); ++i) {
     OwnPages::Page& page = own_->pages[i];
-    page.wanted = page.group.empty() || std::find(groups.begin(), groups.end(), page.group) != groups.end();
-    using State = OwnPages::State;
-    if (page.wanted && page.state == State::Absent)
-      own_->Queue(i, false);
-    else if (!page.wanted && page.state == State::Resident)
-      Release(i);
+    page.wanted = page.bit < 0 || page.drawn || (kept >> page.bit & 1u) != 0;
+    if (page.wanted && page.state == OwnPages::State::Absent) own_->Queue(i, false);
   }
 }
 
-void SpriteAtlas::KeepAll() {
+void SpriteAtlas::KeepGroups(std::string_view keeper, std::span<const std::string_view> groups) {
   if (!own_) return;
-  std::vector<std::string_view> all;
-  for (const OwnPages::Page& page : own_->pages) all.push_back(page.group);
-  KeepGroups(all);
+  std::lock_guard lock(own_->mutex);
+  std::uint64_t mask = 0;
+  for (const std::string_view g : groups) {
+    const auto it = std::find(own_->groups.begin(), own_->groups.end(), g);
+    if (it != own_->groups.end()) mask |= std::uint64_t{1} << (it - own_->groups.begin());
+  }
+  auto& keepers = own_->keepers;
+  auto slot = std::find_if(keepers.begin(), keepers.end(), [&](const auto& k) { return k.name == keeper; });
+  if (slot == keepers.end())
+    slot = std::find_if(keepers.begin(), keepers.end(), [](const auto& k) { return k.name.empty(); });
+  if (slot == keepers.end())
+    throw std::logic_error("more atlas keepers than " + std::to_string(keepers.size()));
+  slot->name.assign(keeper);
+  slot->groups = mask;
+  // What the caller names first decodes first.
+  for (const std::string_view g : groups)
+    for (std::size_t i = 0; i < own_->pages.size(); ++i) {
+      OwnPages::Page& page = own_->pages[i];
+      if (page.group == g && page.state == OwnPages::State::Absent) own_->Queue(i, false);
+    }
+  Want();
+}
+
+void SpriteAtlas::KeepAll(std::string_view keeper) {
+  if (!own_) return;
+  std::string_view all[64];
+  const std::size_t count = std::min<std::size_t>(own_->groups.size(), 64);
+  for (std::size_t i = 0; i < count; ++i) all[i] = own_->groups[i];
+  KeepGroups(keeper, std::span(all, count));
+}
+
+void SpriteAtlas::ForgetKeepers() {
+  if (!own_) return;
+  std::lock_guard lock(own_->mutex);
+  for (OwnPages::Keeper& k : own_->keepers) k = {};
+  for (OwnPages::Page& page : own_->pages) page.drawn = false;
+  own_->sceneStarting = true;
+  Want();
 }
 
 void SpriteAtlas::Update() {
   if (!own_) return;
   std::lock_guard lock(own_->mutex);
-  for (std::size_t i = 0; i < own_->pages.size(); ++i) Settle(i);
+  // A scene is drawn once before its objects start and say what they keep: the art it shares
+  // with the scene before stays until they have.
+  const bool release = !own_->sceneStarting;
+  own_->sceneStarting = false;
+  for (std::size_t i = 0; i < own_->pages.size(); ++i) {
+    Settle(i);
+    OwnPages::Page& page = own_->pages[i];
+    if (release && !page.wanted && page.state == OwnPages::State::Resident) Release(i);
+  }
 }
 
 bool SpriteAtlas::Require(const Sprite& sprite) {
@@ -688,7 +745,8 @@ bool SpriteAtlas::Require(const Sprite& sprite) {
   using State = OwnPages::State;
   std::unique_lock lock(own_->mutex);
   if (page.state == State::Failed) return false;
-  // Shown before it was kept: this frame waits for it, and it stays until no longer kept.
+  // Shown before it was kept: this frame waits for it, and it stays for the rest of the scene.
+  page.drawn = page.drawn || !page.wanted;
   page.wanted = true;
   if (page.state == State::Absent) {
     own_->Queue(index, true);

@@ -49,13 +49,17 @@ class SpriteAtlas {
   void FinishLoading();
 
   /// Pages held in the atlas's own memory (StartLoadingPixels) belong to a group: "" for the art
-  /// shown at any time, a stage's name for that stage's. Only group "" is decoded at load; these
-  /// keep the pages of the groups given and let go of the others, decoding the missing ones on a
-  /// worker while the caller goes on. Nothing for an atlas drawn from textures or not drawn.
-  void KeepGroups(std::span<const std::string_view> groups);
-  void KeepAll();
-  /// Serves the pages the worker has finished and lets go of those decoded but no longer kept;
-  /// once a frame, before drawing.
+  /// shown at any time, a stage's or a panel's name for theirs. Only group "" is decoded at load.
+  /// Each keeper (a name of the caller's) says which groups it may show next: a page is held
+  /// while a keeper keeps its group, or once a sprite of it was drawn until ForgetKeepers, and
+  /// pages kept and missing decode on a worker while the caller goes on. Nothing for an atlas
+  /// drawn from textures or not drawn.
+  void KeepGroups(std::string_view keeper, std::span<const std::string_view> groups);
+  void KeepAll(std::string_view keeper);
+  /// A new scene says again what it keeps: every keeper is forgotten.
+  void ForgetKeepers();
+  /// Serves the pages the worker has finished and lets go of those no longer kept; once a frame,
+  /// before drawing, so a keeper that lets go and keeps again within a frame costs nothing.
   void Update();
   /// Makes sure the sprite's page is in memory, waiting for its decode if need be; false when
   /// the sprite has no pixels to draw (drawn from a texture, never decoded, or a broken page).
@@ -107,8 +111,9 @@ class SpriteAtlas {
   /// Takes over the staged sprites with their pages' textures, or their pages' own memory.
   void Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
   // With own_'s lock held: sets the page's sprites' pixels as its state says, serves or lets go
-  // of a decoded page, lets go of a page.
+  // of a decoded page, lets go of a page; Want marks what is kept and queues what is missing.
   void Publish(std::size_t page);
+  void Want();
   void Settle(std::size_t page);
   void Release(std::size_t page);
 

@@ -89,7 +89,7 @@ void BuildGalleryScene() {
   }
   Engine& engine = Engine::Get();
   // The gallery shows every stage's art.
-  engine.atlas.KeepAll();
+  engine.atlas.KeepAll("gallery");
   for (std::string_view layer : GestionScreensScript::layers) engine.layers.SetSortingRank(layer, 1);
   engine.layers.SetSortingRank("ScreenAll", 1);
 

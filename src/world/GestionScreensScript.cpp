@@ -87,18 +87,19 @@ void GestionScreensScript::DesactiveScreen(int quelScreen) {
 void GestionScreensScript::KeepShownStages() {
   // Only the stages on screens still shown keep their art in memory; a stage loaded into a
   // screen starts decoding now, while its rainbow is still far off.
-  std::array<std::string_view, combienScreens + 2> shown{};
+  std::array<std::string_view, combienScreens + 3> kept{};
   std::size_t count = 0;
   for (std::size_t s = 0; s < combienScreens; ++s)
     if (screens[s] && screens[s]->activeSelf() && solsScript[s] && solsScript[s]->quelStage >= 0)
-      shown[count++] = Stages::instance->GetNom(solsScript[s]->quelStage);
-  // A run that is over goes on to the menu, a new run or a continue: their first stages are
-  // ready before the next scene starts.
+      kept[count++] = Stages::instance->GetNom(solsScript[s]->quelStage);
+  // A run that is over goes on to the menu, a new run or a continue: their art is ready before
+  // the next scene starts.
   if (RunOver()) {
-    shown[count++] = Stages::instance->GetNom(0);
-    shown[count++] = Stages::instance->GetNom(1);
+    kept[count++] = "menu";
+    kept[count++] = Stages::instance->GetNom(0);
+    kept[count++] = Stages::instance->GetNom(1);
   }
-  Engine::Get().atlas.KeepGroups(std::span(shown.data(), count));
+  Engine::Get().atlas.KeepGroups("screens", std::span(kept.data(), count));
 }
 
 void GestionScreensScript::ChangePlayableStage(int quelRainbow) {

@@ -428,7 +428,7 @@ const Sprite& OnStage(const SpriteAtlas& atlas, const json& index, const std::st
   throw std::runtime_error("no sprite of " + stage);
 }
 
-TEST(SpriteAtlas, StagesPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
+TEST(SpriteAtlas, GroupsPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
   const json index = json::parse(ReadText(kCooked / "atlas.json"));
   SpriteAtlas atlas;
   std::vector<const std::uint32_t*> released;
@@ -437,31 +437,43 @@ TEST(SpriteAtlas, StagesPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
   atlas.FinishLoading();
   const Sprite& intro = OnStage(atlas, index, "intro");
   const Sprite& woods = OnStage(atlas, index, "woods");
+  const Sprite& menu = atlas.Get("ui/titre");
   const Sprite& always = atlas.Get("white");
   ASSERT_NE(always.pagePixels, nullptr);
   EXPECT_EQ(intro.pagePixels, nullptr);
+  EXPECT_EQ(menu.pagePixels, nullptr);
 
   // Kept: decoded on the worker; drawing it waits for the decode if it is not in yet.
-  const std::string_view introOnly[] = {"intro"};
-  atlas.KeepGroups(introOnly);
+  const std::string_view introOnly[] = {"intro"}, menuOnly[] = {"menu"};
+  atlas.KeepGroups("screens", introOnly);
+  atlas.KeepGroups("panels", menuOnly);
   ASSERT_TRUE(atlas.Require(intro));
+  ASSERT_TRUE(atlas.Require(menu));
   const std::uint32_t* introPixels = intro.pagePixels;
   EXPECT_EQ(woods.pagePixels, nullptr);
   const Page page = LoadPage(kCooked / index["pages"][intro.page].get<std::string>());
-  const unsigned char* rgba = page.At(intro.x + intro.w / 2, intro.y + intro.h / 2);
+  const int cx = intro.x + intro.w / 2, cy = intro.y + intro.h / 2;
+  const unsigned char* rgba = page.At(cx, cy);
   EXPECT_EQ(
-      introPixels[static_cast<std::size_t>(intro.y + intro.h / 2) * intro.pagePitch + intro.x + intro.w / 2],
+      introPixels[static_cast<std::size_t>(cy) * intro.pagePitch + cx],
       std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2]);
 
-  // No longer kept: let go of at once, its sprites have no pixels, the listener heard of it; the
-  // art shown at any time stays whatever is kept.
+  // One keeper letting go leaves the others' pages; what no keeper keeps goes at the next
+  // update, and the listener hears of it first. Let go of and kept again before the update, a
+  // page stays.
   const std::string_view woodsOnly[] = {"woods"};
-  atlas.KeepGroups(woodsOnly);
+  atlas.KeepGroups("panels", {});
+  atlas.KeepGroups("panels", menuOnly);
+  atlas.KeepGroups("screens", woodsOnly);
+  EXPECT_EQ(intro.pagePixels, introPixels);
+  atlas.Update();
   EXPECT_EQ(intro.pagePixels, nullptr);
+  EXPECT_NE(menu.pagePixels, nullptr);
   EXPECT_EQ(released, std::vector<const std::uint32_t*>{introPixels});
   EXPECT_NE(always.pagePixels, nullptr);
+
   // Dropped before its decode is done: let go of once the worker is done with it.
-  atlas.KeepGroups({});
+  atlas.KeepGroups("screens", {});
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (released.size() < 2 && std::chrono::steady_clock::now() < until) {
     atlas.Update();
@@ -469,16 +481,24 @@ TEST(SpriteAtlas, StagesPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
   }
   EXPECT_EQ(released.size(), 2u);
   EXPECT_EQ(woods.pagePixels, nullptr);
-  // Drawn though not kept: served, and let go of at the next keeping without it.
+  // Drawn though not kept: served, and held until the keepers are forgotten (a new scene).
   ASSERT_TRUE(atlas.Require(woods));
-  atlas.KeepGroups({});
+  atlas.KeepGroups("screens", {});
+  atlas.Update();
+  EXPECT_NE(woods.pagePixels, nullptr);
+  // A new scene is drawn once before it says what it keeps: nothing goes at that update.
+  atlas.ForgetKeepers();
+  atlas.Update();
+  EXPECT_NE(woods.pagePixels, nullptr);
+  atlas.Update();
   EXPECT_EQ(woods.pagePixels, nullptr);
-  EXPECT_EQ(released.size(), 3u);
+  EXPECT_EQ(menu.pagePixels, nullptr);
+  EXPECT_EQ(released.size(), 4u);
   for (int i = 0; i < 3; ++i) atlas.Update();
-  EXPECT_EQ(released.size(), 3u);
+  EXPECT_EQ(released.size(), 4u);
 
   // Everything kept, for a scene that shows every stage.
-  atlas.KeepAll();
+  atlas.KeepAll("gallery");
   for (const Sprite* s : atlas.WithPrefix("")) ASSERT_TRUE(atlas.Require(*s)) << s->name;
 }
 
@@ -499,7 +519,7 @@ TEST(SpriteAtlas, AStagesPageBrokenAfterTheStartIsToldAndNotDrawn) {
     EXPECT_EQ(s->pagePixels, nullptr);
     // Given up on: asked again, kept again, it stays without pixels and nothing waits.
     const std::string_view all[] = {"squid", "intro"};
-    atlas.KeepGroups(all);
+    atlas.KeepGroups("screens", all);
     atlas.Update();
     EXPECT_FALSE(atlas.Require(*s)) << s->name;
   }
@@ -705,7 +725,7 @@ TEST_F(ArtCookTest, AStagesSpritesGetPagesOfTheirOwn) {
     // Outside a by-stage sheet a name alone puts nothing on a stage's pages.
     WriteText(art() / "inventory.json", json{{"pixelsPerUnit", 8},
                                              {"pageSize", 64},
-                                             {"stages", stages},
+                                             {"groups", stages},
                                              {"include", {"sheet.json"}},
                                              {"sprites", {Entry("a-top", "tiny/pair.svg", "left", 1, 1)}}}
                                             .dump(2));
@@ -727,7 +747,7 @@ TEST_F(ArtCookTest, AStagesSpritesGetPagesOfTheirOwn) {
   EXPECT_NE(unknown.err.find("tiny/odd"), std::string::npos) << unknown.err;
   const CookRun twice = cook({"a", "a"}, Entry("tiny/odd", "tiny/pair.svg", "left", 1, 1));
   EXPECT_NE(twice.exitCode, 0);
-  EXPECT_NE(twice.err.find("stages"), std::string::npos) << twice.err;
+  EXPECT_NE(twice.err.find("groups"), std::string::npos) << twice.err;
 }
 
 TEST_F(ArtCookTest, RejectsBadInventoriesNamingTheSprite) {

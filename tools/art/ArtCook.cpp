@@ -182,8 +182,8 @@ struct Inventory {
   int pageHeight = 0;  // pages shorter than wide decode in more pieces at once
   std::vector<Entry> entries;
   std::vector<Sheet> sheets;
-  // "" first, then the stages: each stage's art has pages of its own, so the game can hold in
-  // memory only the stages it shows.
+  // "" first, then the named groups (the stages, the menu's panels, ...): each has pages of its
+  // own, so the game can hold in memory only what it may show next.
   std::vector<std::string> groups{""};
 };
 
@@ -196,7 +196,7 @@ int GroupOf(const json& node, const std::string& name, const Inventory& inventor
                         ? std::find(groups.begin() + 1, groups.end(), node["group"].get<std::string>())
                         : groups.end();
     if (it == groups.end()) {
-      problem = "group must be one of the inventory's stages";
+      problem = "group must be one of the inventory's groups";
       return 0;
     }
     return static_cast<int>(it - groups.begin());
@@ -347,13 +347,13 @@ Inventory LoadInventory(const Options& options, Problems& problems) {
   inventory.pixelsPerUnit = root["pixelsPerUnit"].get<int>();
   inventory.pageSize = root["pageSize"].get<int>();
   inventory.pageHeight = root.value("pageHeight", inventory.pageSize);
-  if (root.contains("stages")) {
-    const json& stages = root["stages"];
-    for (const json& stage : stages.is_array() ? stages : json::array({nullptr})) {
+  if (root.contains("groups")) {
+    const json& groups = root["groups"];
+    for (const json& stage : groups.is_array() ? groups : json::array({nullptr})) {
       if (!stage.is_string() || !IsValidName(stage.get<std::string>()) || stage.get<std::string>().empty() ||
           std::find(inventory.groups.begin(), inventory.groups.end(), stage.get<std::string>()) !=
               inventory.groups.end()) {
-        problems.push_back(where + ": stages must be a list of distinct names");
+        problems.push_back(where + ": groups must be a list of distinct names");
         return inventory;
       }
       inventory.groups.push_back(stage.get<std::string>());
