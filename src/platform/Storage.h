@@ -15,7 +15,8 @@
 /// the folder; a path that would leave it is refused. Nothing here throws.
 ///
 /// Replacing writes can also be queued: one writer thread does them in order of queuing, and
-/// every other operation sees the folder as if the queued writes had already been done.
+/// every other operation sees the folder as if the queued writes had already been done (a read
+/// gets the queued bytes; the rest wait for the queued writes of the paths they touch).
 class Storage {
  public:
   /// Which step of a replacing write to fail on purpose, to prove the old file survives.
@@ -65,7 +66,8 @@ class Storage {
   std::optional<std::string> Read(std::string_view relative) const;
   /// Replaces the file whole or not at all: writes a temporary file in the same folder,
   /// flushes it to the disk, renames it over the old one and syncs the folder. On any failure
-  /// the old file is kept and the temporary one removed; the reason is in lastError().
+  /// the old file is kept and the temporary one removed; the reason is in lastError(). Done in
+  /// the caller's thread, after the queued writes of that path.
   bool WriteReplace(std::string_view relative, std::string_view data);
   /// WriteReplace on the writer thread; returns at once, false only for a refused path. With
   /// makeFolder, a write that fails because its folder is missing makes it and tries once more.
