@@ -82,7 +82,10 @@ std::string Storage::Resolve(std::string_view relative) const {
 bool Storage::Exists(std::string_view relative) const {
   {
     const std::lock_guard lock(mutex_);
-    if (PendingTouch(relative) == Touch::Same) return Allowed(relative);
+    const Pending pending = PendingOn(relative);
+    if (pending.same) return Allowed(relative);
+    // A queued write's temporary file is gone once it is done.
+    if (pending.temp && !pending.other) return false;
   }
   WaitFor(relative);
   const std::string p = Resolve(relative);
@@ -96,6 +99,11 @@ bool Storage::IsFolder(std::string_view relative) const {
   if (p.empty()) return false;
   // A queued write never takes a folder away, so only a missing one is worth waiting for.
   if (fs::is_directory(p, ec)) return true;
+  if (!fs::exists(p, ec)) {
+    // The writer makes it for a write queued inside it.
+    const std::lock_guard lock(mutex_);
+    if (PendingOn(relative).makesFolder) return true;
+  }
   WaitFor(relative);
   return fs::is_directory(p, ec);
 }
@@ -130,8 +138,8 @@ std::optional<std::string> Storage::Read(std::string_view relative) const {
   {
     // The queued bytes are what the file will hold: no need to wait for the disk.
     std::unique_lock lock(mutex_);
-    const Slot* latest = nullptr;
-    if (PendingTouch(relative, &latest) == Touch::Same && latest) {
+    const Slot* latest = PendingOn(relative).latestSame;
+    if (latest) {
       if (latest->data.size() > kMaxReadBytes) {
         lock.unlock();
         return fail("larger than " + std::to_string(kMaxReadBytes) + " bytes");
@@ -344,39 +352,58 @@ Storage::Touch Storage::TouchOf(std::string_view asked, std::string_view written
   for (;;) {
     const bool moreAsked = next(asked, a);
     const bool moreWritten = next(written, w);
-    if (!moreAsked) return moreWritten ? Touch::Near : Touch::Same;
-    // Beneath the written file, or at its temporary file.
-    if (!moreWritten) return Touch::Near;
+    if (!moreAsked) return moreWritten ? Touch::Inside : Touch::Same;
+    if (!moreWritten) return Touch::Beneath;
     if (a == w) continue;
     const bool lastOfBoth = asked.find_first_not_of("/.") == std::string_view::npos &&
                             written.find_first_not_of("/.") == std::string_view::npos;
     if (lastOfBoth && a.size() == w.size() + kTempSuffix.size() && a.substr(0, w.size()) == w &&
         a.substr(w.size()) == kTempSuffix)
-      return Touch::Near;
+      return Touch::Temp;
     return Touch::None;
   }
 }
 
-Storage::Touch Storage::PendingTouch(std::string_view relative, const Slot** latestSame) const {
-  Touch touch = Touch::None;
+Storage::Pending Storage::PendingOn(std::string_view relative) const {
+  Pending p;
   for (const auto& s : slots_) {
     if (s->state != Slot::State::Queued && s->state != Slot::State::Writing) continue;
-    const Touch t = TouchOf(relative, s->relative);
-    if (t == Touch::Same && latestSame && (!*latestSame || s->order > (*latestSame)->order))
-      *latestSame = s.get();
-    if (t == Touch::Same || (t == Touch::Near && touch == Touch::None)) touch = t;
+    switch (TouchOf(relative, s->relative)) {
+      case Touch::None:
+        break;
+      case Touch::Same:
+        p.same = true;
+        if (!p.latestSame || s->order > p.latestSame->order) p.latestSame = s.get();
+        break;
+      case Touch::Temp:
+        p.temp = true;
+        break;
+      case Touch::Inside:
+        p.other = true;
+        p.makesFolder = p.makesFolder || s->makeFolder;
+        break;
+      case Touch::Beneath:
+        p.other = true;
+        break;
+    }
   }
-  return touch;
+  return p;
 }
 
 void Storage::WaitFor(std::string_view relative) const {
   std::unique_lock lock(mutex_);
-  finished_.wait(lock, [&] { return PendingTouch(relative) == Touch::None; });
+  finished_.wait(lock, [&] { return !PendingOn(relative).any(); });
 }
 
 bool Storage::Delete(std::string_view relative) {
   const std::string p = Resolve(relative);
   if (p.empty()) return false;
+  {
+    // Once the queued write is done its temporary file is gone: nothing to delete.
+    const std::lock_guard lock(mutex_);
+    const Pending pending = PendingOn(relative);
+    if (pending.temp && !pending.same && !pending.other) return false;
+  }
   WaitFor(relative);
   std::error_code ec;
   return fs::remove(p, ec);

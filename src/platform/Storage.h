@@ -107,7 +107,15 @@ class Storage {
   static constexpr std::size_t kReadyPathBytes = 128;
   static constexpr std::size_t kReadyDataBytes = 16 * 1024;
   // How a pending write's path stands to an asked one.
-  enum class Touch : unsigned char { None, Same, Near };
+  enum class Touch : unsigned char { None, Same, Temp, Inside, Beneath };
+  // What the queued or running writes hold for an asked path.
+  struct Pending {
+    bool same = false, temp = false, other = false;
+    // A write inside the asked folder that makes its folder when missing.
+    bool makesFolder = false;
+    const Slot* latestSame = nullptr;
+    bool any() const { return same || temp || other; }
+  };
 
   static bool Allowed(std::string_view relative);
   // Builds the full path into out without allocating once out is big enough; false when refused.
@@ -117,8 +125,8 @@ class Storage {
   // The steps of a replacing write, on paths already resolved; safe on any thread.
   bool Replace(std::string_view data, Fault fault, const Paths& paths, std::string& error) const;
   static Touch TouchOf(std::string_view asked, std::string_view written);
-  // The strongest touch of a queued or running write on relative; needs mutex_ held.
-  Touch PendingTouch(std::string_view relative, const Slot** latestSame = nullptr) const;
+  // Needs mutex_ held.
+  Pending PendingOn(std::string_view relative) const;
   bool AnyPending() const;
   // Waits until no queued or running write touches relative.
   void WaitFor(std::string_view relative) const;

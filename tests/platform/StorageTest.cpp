@@ -125,6 +125,10 @@ TEST_F(EngineStorageQueueTest, QueuedWritesAreSeenAtOnceAndTheLaterOfTwoWins) {
   ASSERT_FALSE(fs::exists(Data() / "saves")) << "nothing may reach the disk past the held write";
   EXPECT_EQ(storage_.Read("saves/progress.json"), "second");
   EXPECT_TRUE(storage_.Exists("saves/progress.json"));
+  EXPECT_TRUE(storage_.IsFolder("saves"));
+  // The writer's own temporary file is gone once it is done; none of these waits for it.
+  EXPECT_FALSE(storage_.Exists("saves/progress.json.tmp"));
+  EXPECT_FALSE(storage_.Delete("saves/progress.json.tmp"));
   Release();
   // The folder is made by the writer, so listing it waits for the write.
   EXPECT_EQ(storage_.List("saves"), (Log{"progress.json"}));
