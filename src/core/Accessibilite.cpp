@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -63,9 +64,14 @@ bool Accessibilite::Save(Storage& storage) const {
   j[kCleSecousse] = std::string(Nom(secousse));
   j[kCleCotes] = cotesInverses;
   j[kCleVibration] = vibration;
-  const std::string folder(kFichier.substr(0, kFichier.find('/')));
-  if (!storage.IsFolder(folder) && !storage.CreateFolder(folder)) return false;
-  return storage.WriteReplace(kFichier, j.dump(2) + "\n");
+  // A change in the options must not hold the frame on the disk's syncs.
+  return storage.QueueReplace(
+      kFichier, j.dump(2) + "\n",
+      [](const Storage::Failure& failure) {
+        std::fprintf(stderr, "accessibility settings: cannot write them: %s\n",
+                     std::string(failure.error).c_str());
+      },
+      true);
 }
 
 void Accessibilite::ApplyTo(Settings& settings) const {

@@ -31,7 +31,7 @@ class Accessibilite {
   /// The file's choices; the defaults when it is missing or unreadable, and for any value in it
   /// that is not one of the choices.
   static Accessibilite Load(const Storage& storage);
-  /// Replaces the file whole; false when it cannot be written.
+  /// Queues the file's replacement; a failure to write it is told on stderr once known.
   bool Save(Storage& storage) const;
   /// The choices as settings, which the game reads.
   void ApplyTo(Settings& settings) const;

@@ -39,19 +39,15 @@ void DataSaver::WriteText(std::string_view dataFileName, const std::string& text
   path += '/';
   path += dataFileName;
   path += ".txt";
-  if (storage.WriteReplace(path, text)) return;
-  // Most often the folder is missing (first launch): make it and write once more.
-  std::string error = storage.lastError();
-  if (!storage.IsFolder(kFolder)) {
-    if (!storage.CreateFolder(kFolder))
-      error = storage.lastError();
-    else if (storage.WriteReplace(path, text))
-      return;
-    else
-      error = storage.lastError();
-  }
-  Warn("Failed To PlayerInfo Data to: " + Backslashed(storage.Resolve(path)));
-  Warn("Error: " + error);
+  // Off the frame: the disk's syncs take longer than a frame. A missing folder (first launch)
+  // is made and the write done once more by the writer.
+  storage.QueueReplace(
+      path, text,
+      [](const Storage::Failure& failure) {
+        Warn("Failed To PlayerInfo Data to: " + Backslashed(Engine::Get().storage.Resolve(failure.relative)));
+        Warn("Error: " + std::string(failure.error));
+      },
+      true);
 }
 
 std::optional<std::string> DataSaver::ReadText(std::string_view dataFileName) {

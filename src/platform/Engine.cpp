@@ -46,6 +46,14 @@ double Micros(std::chrono::steady_clock::time_point a, std::chrono::steady_clock
   return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
+// Runs as the event is sent, maybe on the system's thread: once it returns, the app may be
+// stopped without another frame, so the queued saves must be on the disk by then.
+int FinishSavesBeforeSuspend(void* storage, SDL_Event* ev) {
+  if (ev->type == SDL_APP_WILLENTERBACKGROUND || ev->type == SDL_APP_TERMINATING)
+    static_cast<const Storage*>(storage)->Drain();
+  return 0;
+}
+
 }  // namespace
 
 struct Engine::Services {
@@ -158,13 +166,17 @@ Engine::Engine(const EngineConfig& config)
     current_ = nullptr;
     throw;
   }
+  if (sdlVideo_) SDL_AddEventWatch(FinishSavesBeforeSuspend, &storage);
 }
 
 Engine::~Engine() {
+  if (sdlVideo_) SDL_DelEventWatch(FinishSavesBeforeSuspend, &storage);
   tearingDown_ = true;
   routines.Clear();
   for (GameObject* root : Roots()) DestroyNow(root);
   objects_.clear();
+  // While the services the failures report to are still there.
+  storage.Flush();
   if (sdlVideo_ && renderer.isOpen()) {
     DesktopSettings& desktop = services_->desktop;
     desktop.fullscreen = renderer.fullscreen();
@@ -779,6 +791,7 @@ void Engine::Frame(bool draw) {
   routines.unscaledTime = time.unscaledSceneTime;
 
   PollPlatformEvents();
+  storage.Collect();
   input.BeginFrame();
   bool background = false;
   while (input.TakeBackgroundChange(background))

@@ -500,10 +500,12 @@ void GameServices::Save() {
   }
   Indent(text, 0);
   text += '}';
-  // Most often the folder is there: asking first would build its path on every save.
-  if (storage_->WriteReplace(kFile, text)) return;
-  if ((!storage_->IsFolder(kFolder) && !storage_->CreateFolder(kFolder)) ||
-      !storage_->WriteReplace(kFile, text))
-    std::fprintf(stderr, "game services: cannot write %s: %s\n", std::string(kFile).c_str(),
-                 storage_->lastError().c_str());
+  // Off the frame; the writer makes the folder if it is missing and writes once more.
+  storage_->QueueReplace(
+      kFile, text,
+      [](const Storage::Failure& failure) {
+        std::fprintf(stderr, "game services: cannot write %s: %s\n", std::string(failure.relative).c_str(),
+                     std::string(failure.error).c_str());
+      },
+      true);
 }

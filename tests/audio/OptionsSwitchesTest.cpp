@@ -4,6 +4,7 @@
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
 #include "support/Files.h"
+#include "support/SettledFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +43,7 @@ class OptionsSwitchesTest : public AudioPlayersTest {
   }
   nlohmann::json Saved() const {
     return nlohmann::json::parse(
-        testsupport::ReadText(temp_.path() / "data" / "data" / "com.morvel.dashbrawlers.txt"), nullptr,
+        testsupport::ReadSettled(temp_.path() / "data" / "data" / "com.morvel.dashbrawlers.txt"), nullptr,
         false);
   }
 

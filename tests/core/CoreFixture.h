@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 
 #include "support/Files.h"
+#include "support/SettledFiles.h"
 #include "support/Saves.h"
 #include "support/TempFolder.h"
 
@@ -25,7 +26,8 @@ namespace coretest {
 
 namespace fs = std::filesystem;
 
-using testsupport::ReadText;
+/// Through the engine's queued writes first, so what a test reads is what the game wrote.
+inline std::string ReadText(const fs::path& path) { return testsupport::ReadSettled(path); }
 using testsupport::WriteText;
 
 /// A headless engine without drawing, whose persistent data folder is a fresh folder of its own.

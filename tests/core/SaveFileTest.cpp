@@ -35,7 +35,8 @@ class SaveFileTest : public CoreTest {
     g.achievementsScore = {true, false, false};
     return g;
   }
-  std::vector<std::string> DataFolder() const {
+  std::vector<std::string> DataFolder() {
+    engine().storage.Flush();
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(root_ / "data"))
       names.push_back(e.path().filename().string());
@@ -143,6 +144,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryAndWarns) {
     engine().storage.fault = fault;
     ::testing::internal::CaptureStderr();
     DataSaver::saveData(changed, kName);
+    engine().storage.Flush();
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadText(SaveFile()), old) << static_cast<int>(fault);
     EXPECT_EQ(DataFolder(), (std::vector<std::string>{"com.morvel.dashbrawlers.txt"}))
@@ -159,6 +161,7 @@ TEST_F(SaveFileTest, AGameThatCannotSaveGoesOnWithItsValuesInMemory) {
   ::testing::internal::CaptureStderr();
   Variables& v = MakeGlobalState();
   v.ChangePlayMusic(false);
+  engine().storage.Flush();
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(v.playMusic);
   EXPECT_NE(log.find("Failed To PlayerInfo Data to: "), std::string::npos) << log;
@@ -168,6 +171,7 @@ TEST_F(SaveFileTest, AGameThatCannotSaveGoesOnWithItsValuesInMemory) {
 
 TEST_F(SaveFileTest, ATemporaryFileLeftByACrashIsIgnoredAndCleanedUp) {
   DataSaver::saveData(Sample(), kName);
+  engine().storage.Flush();
   WriteText(root_ / "data" / "com.morvel.dashbrawlers.txt.tmp", "{\"bestScore\": 5");
   WriteText(root_ / "data" / "other.txt", "kept");
   EXPECT_EQ(DataSaver::loadData<GameInfos>(kName), Sample());
@@ -196,6 +200,7 @@ TEST_F(SaveFileTest, TheEraseDebugSettingStartsFromANewRecord) {
 
 TEST_F(SaveFileTest, StartUpRemovesOnlyTheWritersOwnTemporaryFile) {
   DataSaver::saveData(Sample(), kName);
+  engine().storage.Flush();
   const fs::path data = root_ / "data";
   for (const char* copy : {"com.morvel.dashbrawlers.txt.bak", "com.morvel.dashbrawlers.txt.2026-01-01",
                            "com.morvel.dashbrawlers.txt.tmp.old"})

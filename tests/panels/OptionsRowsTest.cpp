@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/UiText.h"
 #include "support/Files.h"
+#include "support/SettledFiles.h"
 #include "support/GameRun.h"
 #include "support/Saves.h"
 #include "support/TempFolder.h"
@@ -69,7 +70,7 @@ class OptionsRows {
 };
 
 nlohmann::json SavedChoices(const std::filesystem::path& data) {
-  return nlohmann::json::parse(testsupport::ReadText(data / Accessibilite::kFichier), nullptr, false);
+  return nlohmann::json::parse(testsupport::ReadSettled(data / Accessibilite::kFichier), nullptr, false);
 }
 
 // A choice as this run's settings hold it, in the file's form.
@@ -112,7 +113,7 @@ TEST(OptionsRows, EachPressChangesItsChoiceShowsItSavesItBesideTheSaveAndAFreshG
     testsupport::TempFolder temp;
     const std::filesystem::path data = temp / "data";
     testsupport::WriteAcceptedSave(data);
-    const std::string save = testsupport::ReadText(data / "data" / "com.morvel.dashbrawlers.txt");
+    const std::string save = testsupport::ReadSettled(data / "data" / "com.morvel.dashbrawlers.txt");
     {
       OptionsRows game(data);
       OptionsScript& panel = *game.Panel();
@@ -123,7 +124,7 @@ TEST(OptionsRows, EachPressChangesItsChoiceShowsItSavesItBesideTheSaveAndAFreshG
       EXPECT_EQ(SavedChoices(data).value(c.key, nlohmann::json()), c.saved[0]);
       EXPECT_EQ(game.run().engine().input.vibrationAllowed, game.Playing().vibration);
     }
-    EXPECT_EQ(testsupport::ReadText(data / "data" / "com.morvel.dashbrawlers.txt"), save)
+    EXPECT_EQ(testsupport::ReadSettled(data / "data" / "com.morvel.dashbrawlers.txt"), save)
         << "the fixed save file is left alone";
     OptionsRows again(data);
     OptionsScript& panel = *again.Panel();

@@ -11,6 +11,7 @@
 #include "platform/Trigger2D.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/SettledFiles.h"
 #include "support/TempFolder.h"
 
 #include <SDL.h>
@@ -39,7 +40,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 using testsupport::TempFolder;
 
-using testsupport::ReadText;
+/// Through the engine's queued writes first, so what a test reads is what the game wrote.
+inline std::string ReadText(const fs::path& path) { return testsupport::ReadSettled(path); }
 using testsupport::WriteText;
 
 inline EngineConfig LogicConfig(const fs::path& dataDir) {

@@ -2,12 +2,15 @@
 
 #include "platform/Storage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -63,6 +66,112 @@ INSTANTIATE_TEST_SUITE_P(Steps, EngineStorageFaultTest,
                                            FaultCase{"Sync", Storage::Fault::Sync, "sync"},
                                            FaultCase{"Rename", Storage::Fault::Rename, "rename"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(EngineStorageFaultTest, AFailedQueuedWriteKeepsTheOldFileAndIsReported) {
+  const FaultCase& c = GetParam();
+  ASSERT_TRUE(storage_.WriteReplace("progress.json", "old"));
+  storage_.fault = c.fault;
+  Log failures;
+  ASSERT_TRUE(storage_.QueueReplace("progress.json", "new and longer", [&](const Storage::Failure& f) {
+    failures.push_back(std::string(f.relative) + ": " + std::string(f.error));
+  }));
+  // The fault in force at queuing is the one that applies.
+  storage_.fault = Storage::Fault::None;
+  storage_.Drain();
+  EXPECT_TRUE(failures.empty()) << "reported on the game thread only, when collected";
+  storage_.Flush();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].rfind("progress.json: ", 0), 0u) << failures[0];
+  EXPECT_NE(failures[0].find(c.step), std::string::npos) << failures[0];
+  EXPECT_EQ(storage_.Read("progress.json"), "old");
+  EXPECT_EQ(storage_.List(""), (Log{"progress.json"}));
+}
+
+// Holds the writer on a first write until Release(): opening a FIFO to write waits for a reader.
+class EngineStorageQueueTest : public EngineStorageTest {
+ protected:
+  void TearDown() override {
+    if (held_) Release();
+    if (reader_.joinable()) reader_.join();
+  }
+  void Hold() {
+    ASSERT_EQ(::mkfifo((Data() / "held.json.tmp").c_str(), 0644), 0);
+    ASSERT_TRUE(storage_.QueueReplace("held.json", "held", [this](const Storage::Failure& f) {
+      failures_.push_back(std::string(f.relative));
+    }));
+    held_ = true;
+  }
+  void Release() {
+    held_ = false;
+    reader_ = std::thread([fifo = Data() / "held.json.tmp"] {
+      const int fd = ::open(fifo.c_str(), O_RDONLY);
+      char buffer[64];
+      while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+      }
+      if (fd >= 0) ::close(fd);
+    });
+  }
+  fs::path Data() const { return temp_.path() / "data"; }
+
+  bool held_ = false;
+  std::thread reader_;
+  Log failures_;
+};
+
+TEST_F(EngineStorageQueueTest, QueuedWritesAreSeenAtOnceAndTheLaterOfTwoWins) {
+  Hold();
+  ASSERT_TRUE(storage_.QueueReplace("saves/progress.json", "first", {}, true));
+  ASSERT_TRUE(storage_.QueueReplace("saves/progress.json", "second", {}, true));
+  ASSERT_FALSE(fs::exists(Data() / "saves")) << "nothing may reach the disk past the held write";
+  EXPECT_EQ(storage_.Read("saves/progress.json"), "second");
+  EXPECT_TRUE(storage_.Exists("saves/progress.json"));
+  EXPECT_TRUE(storage_.IsFolder("saves"));
+  // The writer's own temporary file is gone once it is done; none of these waits for it.
+  EXPECT_FALSE(storage_.Exists("saves/progress.json.tmp"));
+  EXPECT_FALSE(storage_.Delete("saves/progress.json.tmp"));
+  Release();
+  // The folder is made by the writer, so listing it waits for the write.
+  EXPECT_EQ(storage_.List("saves"), (Log{"progress.json"}));
+  EXPECT_EQ(ReadText(Data() / "saves" / "progress.json"), "second");
+  storage_.Flush();
+  EXPECT_EQ(failures_, (Log{"held.json"})) << "a FIFO cannot be synced";
+  EXPECT_FALSE(fs::exists(Data() / "held.json.tmp"));
+}
+
+TEST_F(EngineStorageQueueTest, WritingOrDeletingAPathWaitsForItsQueuedWrite) {
+  Hold();
+  ASSERT_TRUE(storage_.QueueReplace("a.json", "queued"));
+  ASSERT_TRUE(storage_.QueueReplace("b.json", "queued"));
+  Release();
+  EXPECT_TRUE(storage_.WriteReplace("a.json", "direct"));
+  EXPECT_TRUE(storage_.Delete("b.json"));
+  storage_.Flush();
+  EXPECT_EQ(ReadText(Data() / "a.json"), "direct");
+  EXPECT_FALSE(fs::exists(Data() / "b.json"));
+}
+
+TEST_F(EngineStorageTest, DestroyingTheStorageFinishesItsQueuedWrites) {
+  const fs::path root = temp_.path() / "other";
+  {
+    Storage storage(root.string());
+    for (const char* name : {"saves/a.json", "saves/b.json", "c.json"})
+      ASSERT_TRUE(storage.QueueReplace(name, std::string(50000, name[0]), {}, true));
+  }
+  EXPECT_EQ(ReadText(root / "saves" / "a.json"), std::string(50000, 's'));
+  EXPECT_EQ(ReadText(root / "saves" / "b.json"), std::string(50000, 's'));
+  EXPECT_EQ(ReadText(root / "c.json"), std::string(50000, 'c'));
+}
+
+TEST_F(EngineTest, TheFrameReportsAQueuedWritesFailure) {
+  engine().storage.fault = Storage::Fault::Rename;
+  std::string error;
+  ASSERT_TRUE(engine().storage.QueueReplace("progress.json", "x",
+                                            [&](const Storage::Failure& f) { error = f.error; }));
+  engine().storage.Drain();
+  EXPECT_EQ(error, "");
+  RunFrames(1);
+  EXPECT_NE(error.find("rename"), std::string::npos) << error;
+}
 
 TEST_F(EngineStorageTest, PathsThatLeaveTheFolderAreRefused) {
   for (const char* path : {"../outside.json", "saves/../../outside.json", "/tmp/outside.json", ""}) {
