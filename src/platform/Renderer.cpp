@@ -45,7 +45,9 @@ struct Renderer::Font {
   bool bold = false;
   int pixelSize = 0;
   SDL_Texture* texture = nullptr;
-  SDL_Surface* sheet = nullptr;  ///< kept for drawing into a surface
+  /// The sheet's alpha, a byte a texel (its colour is all white), for drawing into a surface.
+  std::unique_ptr<std::uint8_t[]> coverage;
+  int coveragePitch = 0;
   int height = 0;
   struct Glyph {
     SDL_Rect src{};
@@ -53,7 +55,6 @@ struct Renderer::Font {
   } glyphs[kGlyphCount];
   ~Font() {
     if (texture) SDL_DestroyTexture(texture);
-    if (sheet) SDL_FreeSurface(sheet);
   }
 };
 
@@ -368,7 +369,15 @@ Renderer::Font& Renderer::FinishFont(FontBuild& build) {
   }
   // Our own copies draw from the sheet itself; only the system's renderer needs a texture of it.
   if (surface_) {
-    font->sheet = sheet;
+    font->coveragePitch = sheet->w;
+    font->coverage = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(sheet->w) * sheet->h);
+    for (int y = 0; y < sheet->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(sheet->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * sheet->pitch);
+      std::uint8_t* out = font->coverage.get() + static_cast<std::ptrdiff_t>(y) * sheet->w;
+      for (int x = 0; x < sheet->w; ++x) out[x] = static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    SDL_FreeSurface(sheet);
   } else {
     font->texture = SDL_CreateTextureFromSurface(renderer_, sheet);
     SDL_SetTextureBlendMode(font->texture, SDL_BLENDMODE_BLEND);
@@ -793,11 +802,10 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
   if (text.align == UiText::Align::Center) x -= static_cast<float>(width) * k * 0.5f;
   if (text.align == UiText::Align::Right) x -= static_cast<float>(width) * k;
   const float y = centrePx.y - static_cast<float>(font.height) * k * 0.5f;
-  const bool ours = surface_ && font.sheet;
-  const SoftwareBlitter::Image sheet =
-      ours ? SoftwareBlitter::Image{static_cast<const std::uint32_t*>(font.sheet->pixels),
-                                    font.sheet->pitch / 4}
-           : SoftwareBlitter::Image{};
+  const bool ours = surface_ && font.coverage;
+  SoftwareBlitter::Image sheet{};
+  sheet.coverage = font.coverage.get();
+  sheet.pitch = font.coveragePitch;
   auto run = [&](float ox, float oy, const Color& c) {
     if (!ours) Tint(font.texture, c);
     float pen = x + ox;

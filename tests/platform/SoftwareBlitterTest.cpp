@@ -378,3 +378,81 @@ TEST(SoftwareBlitter, AFullRoomLetsGoOfWhatIsNoLongerDrawnAndKeepsTheRest) {
     }
   }
 }
+
+namespace {
+
+// A picture under a pattern of colours and alphas, so that every blend shows.
+void Patterned(Picture& pic) {
+  for (std::size_t i = 0; i < pic.pixels.size(); ++i)
+    pic.pixels[i] = (static_cast<std::uint32_t>(i) * 2654435761u) | (i % 3 == 0 ? 0xff000000u : 0u);
+}
+
+// 5x4 texels of coverage inside a larger page, and the same as white texels of that alpha; the
+// rest of the page differs between the two, so reading outside the copied part would show.
+struct CoveragePage {
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(9 * 7, 90);
+  std::vector<std::uint32_t> argb = std::vector<std::uint32_t>(9 * 7, 0x20ff0000u);
+  CoveragePage() {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const int i = y * 5 + x;
+        const std::uint8_t v = i == 0 ? 0 : i == 19 ? 255 : static_cast<std::uint8_t>(i * 97 + 31);
+        bytes[static_cast<std::size_t>((y + 2) * 9 + x + 3)] = v;
+        argb[static_cast<std::size_t>((y + 2) * 9 + x + 3)] = (std::uint32_t{v} << 24) | 0xffffffu;
+      }
+  }
+  SoftwareBlitter::Image coverage() const {
+    SoftwareBlitter::Image img{nullptr, 9, 3, 2, 5, 4};
+    img.coverage = bytes.data();
+    return img;
+  }
+  SoftwareBlitter::Image white() const { return {argb.data(), 9, 3, 2, 5, 4}; }
+};
+
+}  // namespace
+
+TEST(SoftwareBlitter, CoverageDrawsExactlyAsItsWhiteTexels) {
+  const CoveragePage page;
+  struct Case {
+    const char* label;
+    int dx, dy, dw, dh;
+    SoftwareBlitter::Tint tint;
+    bool flipX, flipY;
+    int clipX, clipY, clipW, clipH;
+  } cases[] = {
+      {"unscaled, untinted", 2, 3, 5, 4, {}, false, false, 0, 0, 24, 16},
+      {"unscaled, coloured", 2, 3, 5, 4, {250, 40, 120, 255}, false, false, 0, 0, 24, 16},
+      {"up, coloured and half clear", 1, 1, 17, 11, {30, 200, 90, 140}, false, false, 0, 0, 24, 16},
+      {"up, untinted, mirrored", 3, 2, 13, 14, {}, true, true, 0, 0, 24, 16},
+      {"down", 4, 5, 3, 2, {255, 255, 255, 200}, false, false, 0, 0, 24, 16},
+      {"down to one pixel", 7, 7, 1, 1, {90, 90, 255, 255}, false, true, 0, 0, 24, 16},
+      {"off the picture's edges", -4, -3, 30, 21, {}, false, false, 0, 0, 24, 16},
+      {"clipped inside", 0, 0, 20, 15, {200, 120, 60, 180}, true, false, 5, 3, 9, 7},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t room : {std::size_t{0}, std::size_t{64u << 10}}) {
+      Picture cov(24, 16), argb(24, 16);
+      cov.blitter.KeepStretched(room);
+      argb.blitter.KeepStretched(room);
+      // Three frames: seen, kept, drawn from what was kept.
+      for (int frame = 0; frame < 3; ++frame) {
+        for (Picture* pic : {&cov, &argb}) {
+          Patterned(*pic);
+          pic->blitter.BeginFrame();
+          pic->blitter.Clip(c.clipX, c.clipY, c.clipW, c.clipH);
+        }
+        cov.blitter.Copy(page.coverage(), c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX, c.flipY);
+        argb.blitter.Copy(page.white(), c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX, c.flipY);
+        ASSERT_EQ(cov.pixels, argb.pixels) << c.label << ", room " << room << ", frame " << frame;
+      }
+      // A byte a pixel kept, not four.
+      EXPECT_EQ(cov.blitter.keptBytes(), (argb.blitter.keptBytes() / 4 + 3) / 4 * 4) << c.label;
+      if (room > 0 && c.dw <= 24) {
+        EXPECT_GT(cov.blitter.keptBytes(), 0u) << c.label;
+      }
+      Picture untouched(24, 16);
+      Patterned(untouched);
+      EXPECT_NE(cov.pixels, untouched.pixels) << c.label << " draws nothing: it tests nothing";
+    }
+  }
+}
