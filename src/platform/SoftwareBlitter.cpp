@@ -152,6 +152,7 @@ void SoftwareBlitter::Target(std::uint32_t* pixels, int pitch, int width, int he
   columns_.resize(static_cast<std::size_t>(width_));
   row_.resize(static_cast<std::size_t>(width_));
   coverageRow_.resize(static_cast<std::size_t>(width_));
+  if (flats_.empty()) flats_.assign(2048, Flat{});
   rows_.resize(static_cast<std::size_t>(std::max(width_, 8192) + 2) * 4);
   Unclip();
 }
@@ -393,6 +394,53 @@ void SoftwareBlitter::Draw(const Image& src, bool make, const Kept* kept, int dx
                     IntoPicture{*this, dy, x0, put});
 }
 
+bool SoftwareBlitter::OneColour(const Image& src, std::uint32_t& colour) {
+  if (flats_.empty()) return false;
+  const std::size_t mask = flats_.size() - 1;
+  std::size_t v = reinterpret_cast<std::uintptr_t>(src.pixels);
+  for (const int part : {src.pitch, src.x, src.y, src.w, src.h})
+    v = (v ^ static_cast<std::size_t>(part)) * 0x100000001b3ull;
+  for (std::size_t i = (v ^ (v >> 29)) & mask;; i = (i + 1) & mask) {
+    Flat& f = flats_[i];
+    if (!f.pixels) break;
+    if (f.pixels == src.pixels && f.pitch == src.pitch && f.x == src.x && f.y == src.y && f.w == src.w &&
+        f.h == src.h) {
+      colour = f.colour;
+      return f.flat;
+    }
+  }
+  if (flatCount_ * 2 >= flats_.size()) {
+    std::fill(flats_.begin(), flats_.end(), Flat{});
+    flatCount_ = 0;
+  }
+  // Most images differ within their first few texels, so the look costs little even once.
+  const std::uint32_t* origin = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
+  const std::uint32_t first = origin[0];
+  bool flat = true;
+  for (int y = 0; y < src.h && flat; ++y) {
+    const std::uint32_t* row = origin + static_cast<std::ptrdiff_t>(y) * src.pitch;
+    flat = std::all_of(row, row + src.w, [first](std::uint32_t p) { return p == first; });
+  }
+  std::size_t i = (v ^ (v >> 29)) & mask;
+  while (flats_[i].pixels) i = (i + 1) & mask;
+  flats_[i] = {src.pixels, src.pitch, src.x, src.y, src.w, src.h, first, flat};
+  ++flatCount_;
+  colour = first;
+  return flat;
+}
+
+void SoftwareBlitter::FillColour(std::uint32_t colour, int x0, int y0, int x1, int y1, Tint tint) {
+  const int count = x1 - x0;
+  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 && colour >> 24 == 255) {
+    for (int y = y0; y < y1; ++y)
+      std::fill_n(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0, count, colour);
+    return;
+  }
+  std::fill_n(row_.data(), count, colour);
+  for (int y = y0; y < y1; ++y)
+    BlendRow(row_.data(), pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0, count, tint);
+}
+
 DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint,
                                          bool flipX, bool flipY) {
   const bool coverage = src.coverage != nullptr;
@@ -400,6 +448,12 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   const int x0 = std::max(dx, clipX0_), x1 = std::min(dx + dw, clipX1_);
   const int y0 = std::max(dy, clipY0_), y1 = std::min(dy + dh, clipY1_);
   if (x0 >= x1 || y0 >= y1) return;
+  // Every texel alike, the filter gives that colour back wherever it samples: a cover or a bar
+  // over the whole picture is filled, never stretched into the room.
+  if (std::uint32_t colour = 0; !coverage && OneColour(src, colour)) {
+    FillColour(colour, x0, y0, x1, y1, tint);
+    return;
+  }
   const int count = x1 - x0;
   const std::size_t size = Units(dw, dh, coverage);
   // Only images no wider than the picture: the filter's tables are the picture's width.

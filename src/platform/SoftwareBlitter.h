@@ -114,6 +114,21 @@ class SoftwareBlitter {
   int width_ = 0;
   int height_ = 0;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+  // Whether an image is all one colour, found once: such an image stretched is that colour, so it
+  // is filled in rather than filtered or kept. Open addressing, emptied when half full.
+  struct Flat {
+    const std::uint32_t* pixels;  ///< nullptr for a free slot
+    int pitch, x, y, w, h;
+    std::uint32_t colour;
+    bool flat;
+  };
+  /// Whether src is one colour, into colour.
+  bool OneColour(const Image& src, std::uint32_t& colour);
+  /// Fills or blends colour over x0..x1, y0..y1 of the picture as a copy of it would.
+  void FillColour(std::uint32_t colour, int x0, int y0, int x1, int y1, Tint tint);
+  std::vector<Flat> flats_;
+  std::size_t flatCount_ = 0;
+
   std::vector<Tap> columns_;
   std::vector<std::uint32_t> row_;
   std::vector<std::uint8_t> coverageRow_;

@@ -456,3 +456,57 @@ TEST(SoftwareBlitter, CoverageDrawsExactlyAsItsWhiteTexels) {
     }
   }
 }
+
+TEST(SoftwareBlitter, AOneColourImageIsFilledAsItsStretchWouldBeAndNeverKept) {
+  // An 8x8 image of one colour, and the same but for its first texel: that one reaches only the
+  // copy's columns nearest it, which the clip leaves out, so the rest is the stretch to match.
+  struct Case {
+    const char* label;
+    std::uint32_t colour;
+    int dx, dy, dw, dh;
+    SoftwareBlitter::Tint tint;
+    bool flipX;
+  } cases[] = {
+      {"opaque, stretched over the picture", 0xff336699u, -2, -1, 42, 30, {}, false},
+      {"opaque, tinted", 0xff336699u, 1, 2, 33, 19, {100, 200, 50, 255}, false},
+      {"half clear", 0x80ff8000u, 0, 0, 36, 24, {}, true},
+      {"half clear, tinted and faded", 0x80ff8000u, 3, 1, 29, 21, {20, 255, 160, 90}, false},
+      {"clear", 0x00ffffffu, 0, 0, 36, 24, {}, false},
+      {"drawn smaller", 0xc0204080u, 5, 4, 6, 5, {}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> flat(64, c.colour), odd(64, c.colour);
+    odd[0] = 0xff00ff00u;
+    // The columns the odd texel reaches: two texels' worth from its side of the copy.
+    const int band = (2 * c.dw + 7) / 8;
+    const int clipX = c.flipX ? c.dx : c.dx + band;
+    Picture filled(44, 28), stretched(44, 28);
+    filled.blitter.KeepStretched(8u << 20);
+    stretched.blitter.KeepStretched(8u << 20);
+    for (int frame = 0; frame < 3; ++frame) {
+      for (Picture* pic : {&filled, &stretched}) {
+        Patterned(*pic);
+        pic->blitter.BeginFrame();
+        pic->blitter.Clip(clipX, 0, c.dw - band, 28);
+      }
+      filled.blitter.Copy({flat.data(), 8, 0, 0, 8, 8}, c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX);
+      stretched.blitter.Copy({odd.data(), 8, 0, 0, 8, 8}, c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX);
+      ASSERT_EQ(filled.pixels, stretched.pixels) << c.label << ", frame " << frame;
+    }
+    EXPECT_EQ(filled.blitter.keptBytes(), 0u) << c.label;
+    EXPECT_GT(stretched.blitter.keptBytes(), 0u) << c.label;
+  }
+}
+
+TEST(SoftwareBlitter, OneColourIsKnownPerPartOfAPage) {
+  // The left half of the page is one colour, the whole is not: the same pixels, two images.
+  std::vector<std::uint32_t> page(8 * 4, 0xff102030u);
+  for (int y = 0; y < 4; ++y) page[static_cast<std::size_t>(y * 8 + 7)] = 0xffe0d0c0u;
+  const SoftwareBlitter::Image left{page.data(), 8, 0, 0, 4, 4}, whole{page.data(), 8, 0, 0, 8, 4};
+  Picture pic(16, 8);
+  pic.blitter.Copy(left, 0, 0, 8, 8, {});
+  pic.blitter.Copy(whole, 8, 0, 8, 8, {});
+  EXPECT_EQ(pic.at(7, 7), 0xff102030u);
+  // Stretched, the whole image's right column shows at its right edge.
+  EXPECT_EQ(pic.at(15, 0), 0xffe0d0c0u);
+}
