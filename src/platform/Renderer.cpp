@@ -39,6 +39,23 @@ SoftwareBlitter::Tint TintOf(const Color& c) {
 SoftwareBlitter::Image ImageOf(const Sprite& sp) {
   return {sp.pagePixels, sp.pagePitch, sp.x, sp.y, sp.w, sp.h, sp.opaque};
 }
+
+// The alpha of a glyph's top-left w x h texels into out, pitch bytes a row.
+void CopyAlpha(SDL_Surface& glyph, int w, int h, std::uint8_t* out, int pitch) {
+  SDL_Surface* argb = glyph.format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? &glyph
+                          : SDL_ConvertSurfaceFormat(&glyph, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return;
+  SDL_LockSurface(argb);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    for (int x = 0; x < w; ++x)
+      out[static_cast<std::ptrdiff_t>(y) * pitch + x] = static_cast<std::uint8_t>(row[x] >> 24);
+  }
+  SDL_UnlockSurface(argb);
+  if (argb != &glyph) SDL_FreeSurface(argb);
+}
 }  // namespace
 
 struct Renderer::Font {
@@ -350,8 +367,16 @@ Renderer::Font& Renderer::FinishFont(FontBuild& build) {
     }
     x += w;
   }
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetW, rows * cell, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(sheet, nullptr, 0);
+  // Our own copies draw from the glyphs' alpha alone (they are white), never from a sheet of four
+  // bytes a texel; only the system's renderer needs a texture.
+  SDL_Surface* sheet = nullptr;
+  if (surface_) {
+    font->coveragePitch = sheetW;
+    font->coverage = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(sheetW) * rows * cell);
+  } else {
+    sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetW, rows * cell, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(sheet, nullptr, 0);
+  }
   for (int i = 0, x = 0, y = 0; i < kGlyphCount; ++i) {
     SDL_Surface* g = rendered[i];
     if (!g) continue;
@@ -360,25 +385,18 @@ Renderer::Font& Renderer::FinishFont(FontBuild& build) {
       y += cell;
       x = 0;
     }
-    SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
     SDL_Rect dst{x, y, w, std::min(g->h, cell)};
     SDL_Rect src{0, 0, dst.w, dst.h};
-    SDL_BlitSurface(g, &src, sheet, &dst);
+    if (sheet) {
+      SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(g, &src, sheet, &dst);
+    } else {
+      CopyAlpha(*g, dst.w, dst.h, font->coverage.get() + static_cast<std::ptrdiff_t>(y) * sheetW + x, sheetW);
+    }
     font->glyphs[i].src = dst;
     x += w + 2;
   }
-  // Our own copies draw from the sheet itself; only the system's renderer needs a texture of it.
-  if (surface_) {
-    font->coveragePitch = sheet->w;
-    font->coverage = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(sheet->w) * sheet->h);
-    for (int y = 0; y < sheet->h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(sheet->pixels) +
-                                                        static_cast<std::ptrdiff_t>(y) * sheet->pitch);
-      std::uint8_t* out = font->coverage.get() + static_cast<std::ptrdiff_t>(y) * sheet->w;
-      for (int x = 0; x < sheet->w; ++x) out[x] = static_cast<std::uint8_t>(row[x] >> 24);
-    }
-    SDL_FreeSurface(sheet);
-  } else {
+  if (sheet) {
     font->texture = SDL_CreateTextureFromSurface(renderer_, sheet);
     SDL_SetTextureBlendMode(font->texture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(sheet);
