@@ -225,9 +225,11 @@ void SoftwareBlitter::BlendCoverage(const std::uint8_t* src, std::uint32_t* dst,
   BlendRow(white, dst, count, tint);
 }
 
+// Out of line: folded into Draw with both its row sinks, its loops came out slower.
 template <int Channels, typename Emit>
-void SoftwareBlitter::Stretch(const Image& src, int dw, int dh, int firstColumn, int count, int y0, int y1,
-                              bool flipX, bool flipY, Emit&& emit) {
+__attribute__((noinline)) void SoftwareBlitter::Stretch(const Image& src, int dw, int dh, int firstColumn,
+                                                        int count, int y0, int y1, bool flipX, bool flipY,
+                                                        Emit&& emit) {
   Taps(src.w, dw, firstColumn, count, flipX, columns_.data());
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(src.pitch) * Channels;
   const std::uint8_t* origin =
