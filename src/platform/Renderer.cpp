@@ -40,13 +40,32 @@ SoftwareBlitter::Tint TintOf(const Color& c) {
 SoftwareBlitter::Image ImageOf(const Sprite& sp) {
   return {sp.pagePixels, sp.pagePitch, sp.x, sp.y, sp.w, sp.h, sp.opaque};
 }
+
+// The alpha of a glyph's top-left w x h texels into out, pitch bytes a row.
+void CopyAlpha(SDL_Surface& glyph, int w, int h, std::uint8_t* out, int pitch) {
+  SDL_Surface* argb = glyph.format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? &glyph
+                          : SDL_ConvertSurfaceFormat(&glyph, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return;
+  SDL_LockSurface(argb);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    for (int x = 0; x < w; ++x)
+      out[static_cast<std::ptrdiff_t>(y) * pitch + x] = static_cast<std::uint8_t>(row[x] >> 24);
+  }
+  SDL_UnlockSurface(argb);
+  if (argb != &glyph) SDL_FreeSurface(argb);
+}
 }  // namespace
 
 struct Renderer::Font {
   bool bold = false;
   int pixelSize = 0;
   SDL_Texture* texture = nullptr;
-  SDL_Surface* sheet = nullptr;  ///< kept for drawing into a surface
+  /// The sheet's alpha, a byte a texel (its colour is all white), for drawing into a surface.
+  std::unique_ptr<std::uint8_t[]> coverage;
+  int coveragePitch = 0;
   int height = 0;
   struct Glyph {
     SDL_Rect src{};
@@ -54,7 +73,6 @@ struct Renderer::Font {
   } glyphs[kGlyphCount];
   ~Font() {
     if (texture) SDL_DestroyTexture(texture);
-    if (sheet) SDL_FreeSurface(sheet);
   }
 };
 
@@ -350,8 +368,16 @@ Renderer::Font& Renderer::FinishFont(FontBuild& build) {
     }
     x += w;
   }
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetW, rows * cell, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(sheet, nullptr, 0);
+  // Our own copies draw from the glyphs' alpha alone (they are white), never from a sheet of four
+  // bytes a texel; only the system's renderer needs a texture.
+  SDL_Surface* sheet = nullptr;
+  if (surface_) {
+    font->coveragePitch = sheetW;
+    font->coverage = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(sheetW) * rows * cell);
+  } else {
+    sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetW, rows * cell, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(sheet, nullptr, 0);
+  }
   for (int i = 0, x = 0, y = 0; i < kGlyphCount; ++i) {
     SDL_Surface* g = rendered[i];
     if (!g) continue;
@@ -360,17 +386,18 @@ Renderer::Font& Renderer::FinishFont(FontBuild& build) {
       y += cell;
       x = 0;
     }
-    SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
     SDL_Rect dst{x, y, w, std::min(g->h, cell)};
     SDL_Rect src{0, 0, dst.w, dst.h};
-    SDL_BlitSurface(g, &src, sheet, &dst);
+    if (sheet) {
+      SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(g, &src, sheet, &dst);
+    } else {
+      CopyAlpha(*g, dst.w, dst.h, font->coverage.get() + static_cast<std::ptrdiff_t>(y) * sheetW + x, sheetW);
+    }
     font->glyphs[i].src = dst;
     x += w + 2;
   }
-  // Our own copies draw from the sheet itself; only the system's renderer needs a texture of it.
-  if (surface_) {
-    font->sheet = sheet;
-  } else {
+  if (sheet) {
     font->texture = SDL_CreateTextureFromSurface(renderer_, sheet);
     SDL_SetTextureBlendMode(font->texture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(sheet);
@@ -802,11 +829,10 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
   if (text.align == UiText::Align::Center) x -= static_cast<float>(width) * k * 0.5f;
   if (text.align == UiText::Align::Right) x -= static_cast<float>(width) * k;
   const float y = centrePx.y - static_cast<float>(font.height) * k * 0.5f;
-  const bool ours = surface_ && font.sheet;
-  const SoftwareBlitter::Image sheet =
-      ours ? SoftwareBlitter::Image{static_cast<const std::uint32_t*>(font.sheet->pixels),
-                                    font.sheet->pitch / 4}
-           : SoftwareBlitter::Image{};
+  const bool ours = surface_ && font.coverage;
+  SoftwareBlitter::Image sheet{};
+  sheet.coverage = font.coverage.get();
+  sheet.pitch = font.coveragePitch;
   auto run = [&](float ox, float oy, const Color& c) {
     if (!ours) Tint(font.texture, c);
     float pen = x + ox;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 // The picture's inner loops are built twice where the compiler can: for any x86-64, and with
 // AVX2's wider lanes, the machine choosing at start-up.
@@ -150,6 +151,8 @@ void SoftwareBlitter::Target(std::uint32_t* pixels, int pitch, int width, int he
   height_ = std::max(0, height);
   columns_.resize(static_cast<std::size_t>(width_));
   row_.resize(static_cast<std::size_t>(width_));
+  coverageRow_.resize(static_cast<std::size_t>(width_));
+  if (flats_.empty()) flats_.assign(2048, Flat{});
   rows_.resize(static_cast<std::size_t>(std::max(width_, 8192) + 2) * 4);
   Unclip();
 }
@@ -215,39 +218,55 @@ DB_WIDE_LANES void SoftwareBlitter::BlendRow(const std::uint32_t* __restrict src
   }
 }
 
-template <typename Emit>
-void SoftwareBlitter::Stretch(const Image& src, int dw, int dh, int firstColumn, int count, int y0, int y1,
-                              bool flipX, bool flipY, Emit&& emit) {
+void SoftwareBlitter::BlendCoverage(const std::uint8_t* src, std::uint32_t* dst, int count, Tint tint) {
+  // Through the white texels themselves, so text blends to the bit as it always has.
+  std::uint32_t* white = row_.data();
+  for (int i = 0; i < count; ++i) white[i] = (static_cast<std::uint32_t>(src[i]) << 24) | 0xffffffu;
+  BlendRow(white, dst, count, tint);
+}
+
+// Out of line: folded into Draw with both its row sinks, its loops came out slower.
+template <int Channels, typename Emit>
+__attribute__((noinline)) void SoftwareBlitter::Stretch(const Image& src, int dw, int dh, int firstColumn,
+                                                        int count, int y0, int y1, bool flipX, bool flipY,
+                                                        Emit&& emit) {
   Taps(src.w, dw, firstColumn, count, flipX, columns_.data());
-  const std::uint32_t* origin = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(src.pitch) * Channels;
+  const std::uint8_t* origin =
+      (Channels == 4 ? reinterpret_cast<const std::uint8_t*>(src.pixels) : src.coverage) +
+      static_cast<std::ptrdiff_t>(src.y) * rowBytes + static_cast<std::ptrdiff_t>(src.x) * Channels;
   // The source columns this row of the picture reads, and each tap relative to the first.
   const int first = std::min(columns_[0].offset, columns_[count - 1].offset);
   const int span =
       std::max(columns_[0].offset + columns_[0].next, columns_[count - 1].offset + columns_[count - 1].next) -
       first + 1;
-  const std::size_t lanes = static_cast<std::size_t>(span) * 4;
+  const std::size_t lanes = static_cast<std::size_t>(span) * Channels;
   if (rows_.size() < lanes) rows_.resize(lanes);
   const Tap* cols = columns_.data();
   for (int y = y0; y < y1; ++y) {
     Tap r{};
     Taps(src.h, dh, y, 1, flipY, &r);
-    const auto* row0 = reinterpret_cast<const std::uint8_t*>(
-        origin + static_cast<std::ptrdiff_t>(r.offset) * src.pitch + first);
-    const auto* row1 = row0 + static_cast<std::ptrdiff_t>(r.next) * src.pitch * 4;
+    const std::uint8_t* row0 = origin + static_cast<std::ptrdiff_t>(r.offset) * rowBytes + first * Channels;
+    const std::uint8_t* row1 = row0 + static_cast<std::ptrdiff_t>(r.next) * rowBytes;
     const std::uint16_t fy = static_cast<std::uint16_t>(r.frac),
                         fy1 = static_cast<std::uint16_t>(kFracOne - r.frac);
     // Down the two rows once per source column, every channel alike, so it vectorises.
     std::uint16_t* __restrict mixed = rows_.data();
     for (std::size_t k = 0; k < lanes; ++k)
       mixed[k] = static_cast<std::uint16_t>(row0[k] * fy1 + row1[k] * fy);
-    std::uint32_t* out = emit.Row(y);
+    auto* out = emit.Row(y);
     for (int i = 0; i < count; ++i) {
-      const std::uint16_t* left = mixed + (cols[i].offset - first) * 4;
-      const std::uint16_t* right = left + cols[i].next * 4;
+      const std::uint16_t* left = mixed + (cols[i].offset - first) * Channels;
+      const std::uint16_t* right = left + cols[i].next * Channels;
       const std::uint32_t fx = static_cast<std::uint32_t>(cols[i].frac), fx1 = kFracOne - fx;
-      std::uint32_t px = 0;
-      for (int ch = 0; ch < 4; ++ch) px |= ((left[ch] * fx1 + right[ch] * fx) >> (2 * kFracBits)) << (8 * ch);
-      out[i] = px;
+      if constexpr (Channels == 4) {
+        std::uint32_t px = 0;
+        for (int ch = 0; ch < 4; ++ch)
+          px |= ((left[ch] * fx1 + right[ch] * fx) >> (2 * kFracBits)) << (8 * ch);
+        out[i] = px;
+      } else {
+        out[i] = static_cast<std::uint8_t>((left[0] * fx1 + right[0] * fx) >> (2 * kFracBits));
+      }
     }
     emit.Done(y, out);
   }
@@ -283,7 +302,7 @@ void SoftwareBlitter::KeepOnlyRecent() {
   stretchedUsed_ = 0;
   for (const int i : packing_) {
     Kept& k = kept_[static_cast<std::size_t>(i)];
-    const std::size_t size = static_cast<std::size_t>(k.dw) * static_cast<std::size_t>(k.dh);
+    const std::size_t size = Units(k.dw, k.dh, k.coverage);
     if (k.offset != stretchedUsed_)
       std::memmove(stretched_.get() + stretchedUsed_, stretched_.get() + k.offset,
                    size * sizeof(std::uint32_t));
@@ -307,10 +326,20 @@ void SoftwareBlitter::RebuildSlots() {
 void SoftwareBlitter::ForgetImagesOf(const std::uint32_t* pixels) {
   // Their room is taken back at the next packing.
   if (std::erase_if(kept_, [&](const Kept& k) { return k.pixels == pixels; }) > 0) RebuildSlots();
+  // What was known to be one colour there may not be once the memory holds another page.
+  if (std::any_of(flats_.begin(), flats_.end(), [&](const Flat& f) { return f.pixels == pixels; })) {
+    std::fill(flats_.begin(), flats_.end(), Flat{});
+    flatCount_ = 0;
+  }
 }
 
-std::size_t SoftwareBlitter::FirstSlot(const std::uint32_t* pixels, int x, int y, int w, int h, int dw,
-                                       int dh, bool flipX, bool flipY) const {
+std::size_t SoftwareBlitter::Units(int dw, int dh, bool coverage) {
+  const std::size_t texels = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
+  return coverage ? (texels + 3) / 4 : texels;
+}
+
+std::size_t SoftwareBlitter::FirstSlot(const void* pixels, int x, int y, int w, int h, int dw, int dh,
+                                       bool flipX, bool flipY) const {
   std::size_t v = reinterpret_cast<std::uintptr_t>(pixels);
   for (const int part : {x, y, w, h, dw, dh, (flipX ? 1 : 0) | (flipY ? 2 : 0)})
     v = (v ^ static_cast<std::size_t>(part)) * 0x100000001b3ull;
@@ -320,7 +349,9 @@ std::size_t SoftwareBlitter::FirstSlot(const std::uint32_t* pixels, int x, int y
 SoftwareBlitter::Kept* SoftwareBlitter::FindKept(const Image& src, int dw, int dh, bool flipX, bool flipY) {
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = FirstSlot(src.pixels, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY);;
+  const bool coverage = src.coverage != nullptr;
+  const void* pixels = coverage ? static_cast<const void*>(src.coverage) : src.pixels;
+  for (std::size_t i = FirstSlot(pixels, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY);;
        i = (i + 1) & mask) {
     const int at = slots_[i];
     if (at < 0) {
@@ -329,25 +360,118 @@ SoftwareBlitter::Kept* SoftwareBlitter::FindKept(const Image& src, int dw, int d
         return FindKept(src, dw, dh, flipX, flipY);
       }
       slots_[i] = static_cast<int>(kept_.size());
-      kept_.push_back(
-          {src.pixels, src.pitch, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY, kNone, frame_, frame_});
+      kept_.push_back({pixels, src.pitch, src.x, src.y, src.w, src.h, dw, dh, flipX, flipY, coverage, kNone,
+                       frame_, frame_});
       return &kept_.back();
     }
     Kept& k = kept_[static_cast<std::size_t>(at)];
-    if (k.pixels == src.pixels && k.pitch == src.pitch && k.x == src.x && k.y == src.y && k.w == src.w &&
+    if (k.pixels == pixels && k.pitch == src.pitch && k.x == src.x && k.y == src.y && k.w == src.w &&
         k.h == src.h && k.dw == dw && k.dh == dh && k.flipX == flipX && k.flipY == flipY)
       return &k;
   }
 }
 
+template <int Channels, typename Put>
+void SoftwareBlitter::Draw(const Image& src, bool make, const Kept* kept, int dx, int dy, int dw, int dh,
+                           int x0, int count, int y0, int y1, bool flipX, bool flipY, Put& put) {
+  using Texel = std::conditional_t<Channels == 4, std::uint32_t, std::uint8_t>;
+  Texel* whole =
+      kept && kept->offset != kNone ? reinterpret_cast<Texel*>(stretched_.get() + kept->offset) : nullptr;
+  if (make) {
+    struct IntoKept {
+      Texel* whole;
+      int dw;
+      Texel* Row(int y) { return whole + static_cast<std::ptrdiff_t>(y) * dw; }
+      void Done(int, Texel*) {}
+    };
+    Stretch<Channels>(src, dw, dh, 0, dw, 0, dh, flipX, flipY, IntoKept{whole, dw});
+  }
+  if (whole) {
+    for (int y = y0; y < y1; ++y)
+      put(whole + static_cast<std::ptrdiff_t>(y - dy) * dw + (x0 - dx),
+          pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0);
+    return;
+  }
+  struct IntoPicture {
+    SoftwareBlitter& b;
+    int dy, x0;
+    Put& into;
+    Texel* Row(int) {
+      if constexpr (Channels == 4)
+        return b.row_.data();
+      else
+        return b.coverageRow_.data();
+    }
+    void Done(int y, Texel* row) {
+      into(row, b.pixels_ + static_cast<std::ptrdiff_t>(y + dy) * b.pitch_ + x0);
+    }
+  };
+  Stretch<Channels>(src, dw, dh, x0 - dx, count, y0 - dy, y1 - dy, flipX, flipY,
+                    IntoPicture{*this, dy, x0, put});
+}
+
+bool SoftwareBlitter::OneColour(const Image& src, std::uint32_t& colour) {
+  if (flats_.empty()) return false;
+  const std::size_t mask = flats_.size() - 1;
+  std::size_t v = reinterpret_cast<std::uintptr_t>(src.pixels);
+  for (const int part : {src.pitch, src.x, src.y, src.w, src.h})
+    v = (v ^ static_cast<std::size_t>(part)) * 0x100000001b3ull;
+  for (std::size_t i = (v ^ (v >> 29)) & mask;; i = (i + 1) & mask) {
+    Flat& f = flats_[i];
+    if (!f.pixels) break;
+    if (f.pixels == src.pixels && f.pitch == src.pitch && f.x == src.x && f.y == src.y && f.w == src.w &&
+        f.h == src.h) {
+      colour = f.colour;
+      return f.flat;
+    }
+  }
+  if (flatCount_ * 2 >= flats_.size()) {
+    std::fill(flats_.begin(), flats_.end(), Flat{});
+    flatCount_ = 0;
+  }
+  // Most images differ within their first few texels, so the look costs little even once.
+  const std::uint32_t* origin = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
+  const std::uint32_t first = origin[0];
+  bool flat = true;
+  for (int y = 0; y < src.h && flat; ++y) {
+    const std::uint32_t* row = origin + static_cast<std::ptrdiff_t>(y) * src.pitch;
+    flat = std::all_of(row, row + src.w, [first](std::uint32_t p) { return p == first; });
+  }
+  std::size_t i = (v ^ (v >> 29)) & mask;
+  while (flats_[i].pixels) i = (i + 1) & mask;
+  flats_[i] = {src.pixels, src.pitch, src.x, src.y, src.w, src.h, first, flat};
+  ++flatCount_;
+  colour = first;
+  return flat;
+}
+
+void SoftwareBlitter::FillColour(std::uint32_t colour, int x0, int y0, int x1, int y1, Tint tint) {
+  const int count = x1 - x0;
+  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 && colour >> 24 == 255) {
+    for (int y = y0; y < y1; ++y)
+      std::fill_n(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0, count, colour);
+    return;
+  }
+  std::fill_n(row_.data(), count, colour);
+  for (int y = y0; y < y1; ++y)
+    BlendRow(row_.data(), pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0, count, tint);
+}
+
 DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint,
                                          bool flipX, bool flipY) {
-  if (!pixels_ || !src.pixels || src.w <= 0 || src.h <= 0 || dw <= 0 || dh <= 0) return;
+  const bool coverage = src.coverage != nullptr;
+  if (!pixels_ || (!src.pixels && !coverage) || src.w <= 0 || src.h <= 0 || dw <= 0 || dh <= 0) return;
   const int x0 = std::max(dx, clipX0_), x1 = std::min(dx + dw, clipX1_);
   const int y0 = std::max(dy, clipY0_), y1 = std::min(dy + dh, clipY1_);
   if (x0 >= x1 || y0 >= y1) return;
+  // Every texel alike, the filter gives that colour back wherever it samples: a cover or a bar
+  // over the whole picture is filled, never stretched into the room.
+  if (std::uint32_t colour = 0; !coverage && OneColour(src, colour)) {
+    FillColour(colour, x0, y0, x1, y1, tint);
+    return;
+  }
   const int count = x1 - x0;
-  const std::size_t size = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
+  const std::size_t size = Units(dw, dh, coverage);
   // Only images no wider than the picture: the filter's tables are the picture's width.
   Kept* kept = dw <= width_ && size <= stretchedSize_ / 4 ? FindKept(src, dw, dh, flipX, flipY) : nullptr;
   if (kept) kept->used = frame_;
@@ -361,20 +485,14 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   // A whole stretch costs more than the part on screen: a scene's worth of them at once (its
   // first frame, or the first after the room started again) would stall that frame, so they
   // are made a few a frame, the first one always.
+  bool make = false;
   const bool affordable = keptPerFrame_ == 0 || keptThisFrame_ == 0 || keptThisFrame_ + size <= keptPerFrame_;
   if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_ &&
       affordable) {
     kept->offset = stretchedUsed_;
     stretchedUsed_ += size;
     keptThisFrame_ += size;
-    std::uint32_t* whole = stretched_.get() + kept->offset;
-    struct IntoKept {
-      std::uint32_t* whole;
-      int dw;
-      std::uint32_t* Row(int y) { return whole + static_cast<std::ptrdiff_t>(y) * dw; }
-      void Done(int, std::uint32_t*) {}
-    };
-    Stretch(src, dw, dh, 0, dw, 0, dh, flipX, flipY, IntoKept{whole, dw});
+    make = true;
   }
   // Opaque and untinted, a copy replaces what is under it: nothing to read back and blend.
   const bool replaces = src.opaque && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
@@ -384,23 +502,14 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
     else
       BlendRow(from, to, count, tint);
   };
-  if (kept && kept->offset != kNone) {
-    const std::uint32_t* whole = stretched_.get() + kept->offset;
-    for (int y = y0; y < y1; ++y)
-      put(whole + static_cast<std::ptrdiff_t>(y - dy) * dw + (x0 - dx),
-          pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + x0);
-    return;
+  if (coverage) {
+    auto blend = [this, tint, count](const std::uint8_t* from, std::uint32_t* to) {
+      BlendCoverage(from, to, count, tint);
+    };
+    Draw<1>(src, make, kept, dx, dy, dw, dh, x0, count, y0, y1, flipX, flipY, blend);
+  } else {
+    Draw<4>(src, make, kept, dx, dy, dw, dh, x0, count, y0, y1, flipX, flipY, put);
   }
-  struct IntoPicture {
-    SoftwareBlitter& b;
-    int dy, x0;
-    decltype(put)& into;
-    std::uint32_t* Row(int) { return b.row_.data(); }
-    void Done(int y, std::uint32_t* row) {
-      into(row, b.pixels_ + static_cast<std::ptrdiff_t>(y + dy) * b.pitch_ + x0);
-    }
-  };
-  Stretch(src, dw, dh, x0 - dx, count, y0 - dy, y1 - dy, flipX, flipY, IntoPicture{*this, dy, x0, put});
 }
 
 DB_WIDE_LANES void SoftwareBlitter::CopyTurned(const Image& src, float x, float y, float w, float h,

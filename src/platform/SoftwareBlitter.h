@@ -5,9 +5,10 @@
 #include <memory>
 #include <vector>
 
-/// Draws filtered, tinted, blended copies of ARGB8888 images straight into an ARGB8888 picture,
-/// without allocating: the headless picture's sprites, so that a frame costs neither SDL's
-/// temporary surfaces nor its per-pixel generic blit.
+/// Draws filtered, tinted, blended copies of ARGB8888 images (and of 8-bit coverage, as white
+/// texels of that alpha) straight into an ARGB8888 picture, without allocating: the headless
+/// picture's sprites and text, so that a frame costs neither SDL's temporary surfaces nor its
+/// per-pixel generic blit.
 class SoftwareBlitter {
  public:
   /// Pixels of an image; pitch in pixels. x, y, w, h is the part that is copied.
@@ -16,6 +17,9 @@ class SoftwareBlitter {
     int pitch = 0;
     int x = 0, y = 0, w = 0, h = 0;
     bool opaque = false;  ///< every texel has full alpha
+    /// In place of pixels, a byte a texel (pitch in bytes): white of that alpha, a quarter the
+    /// memory for text, drawn exactly as those white texels would be. Not for turned copies.
+    const std::uint8_t* coverage = nullptr;
   };
   struct Tint {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -59,9 +63,11 @@ class SoftwareBlitter {
   static void Taps(int srcSize, int dstSize, int first, int count, bool flip, Tap* out);
   /// Blends count filtered pixels over dst.
   static void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int count, Tint tint);
+  /// Blends count filtered coverage texels over dst, as their white pixels would be.
+  void BlendCoverage(const std::uint8_t* src, std::uint32_t* dst, int count, Tint tint);
   /// Filters destination rows y0..y1 and columns first..first+count of the image stretched to
-  /// dw x dh, handing each row to emit(y, pixels).
-  template <typename Emit>
+  /// dw x dh, handing each row to emit(y, pixels): four bytes a texel, or one for coverage.
+  template <int Channels, typename Emit>
   void Stretch(const Image& src, int dw, int dh, int first, int count, int y0, int y1, bool flipX, bool flipY,
                Emit&& emit);
 
@@ -70,15 +76,23 @@ class SoftwareBlitter {
   // pop) never displaces the rest; when the table is full everything goes, and when the room is
   // and has been for a while, what the screen no longer shows goes.
   struct Kept {
-    const std::uint32_t* pixels;
+    const void* pixels;
     int pitch, x, y, w, h, dw, dh;
     bool flipX, flipY;
+    bool coverage;       ///< kept a byte a pixel
     std::size_t offset;  ///< into stretched_, or kNone while only seen once
     unsigned frame;      ///< when it was first seen
     unsigned used;       ///< when it was last drawn
   };
   static constexpr std::size_t kNone = ~std::size_t{0};
-  std::size_t FirstSlot(const std::uint32_t* pixels, int x, int y, int w, int h, int dw, int dh, bool flipX,
+  /// Room a kept stretch of dw x dh takes, in pixels of the room.
+  static std::size_t Units(int dw, int dh, bool coverage);
+  /// Copy's filtering and blending once it knows what is kept: stretches src into kept when
+  /// make, draws from kept when it holds it, else stretches only what shows.
+  template <int Channels, typename Put>
+  void Draw(const Image& src, bool make, const Kept* kept, int dx, int dy, int dw, int dh, int x0, int count,
+            int y0, int y1, bool flipX, bool flipY, Put& put);
+  std::size_t FirstSlot(const void* pixels, int x, int y, int w, int h, int dw, int dh, bool flipX,
                         bool flipY) const;
   Kept* FindKept(const Image& src, int dw, int dh, bool flipX, bool flipY);
   void ForgetKept();
@@ -103,7 +117,23 @@ class SoftwareBlitter {
   int width_ = 0;
   int height_ = 0;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+  // Whether an image is all one colour, found once: such an image stretched is that colour, so it
+  // is filled in rather than filtered or kept. Open addressing, emptied when half full.
+  struct Flat {
+    const std::uint32_t* pixels;  ///< nullptr for a free slot
+    int pitch, x, y, w, h;
+    std::uint32_t colour;
+    bool flat;
+  };
+  /// Whether src is one colour, into colour.
+  bool OneColour(const Image& src, std::uint32_t& colour);
+  /// Fills or blends colour over x0..x1, y0..y1 of the picture as a copy of it would.
+  void FillColour(std::uint32_t colour, int x0, int y0, int x1, int y1, Tint tint);
+  std::vector<Flat> flats_;
+  std::size_t flatCount_ = 0;
+
   std::vector<Tap> columns_;
   std::vector<std::uint32_t> row_;
+  std::vector<std::uint8_t> coverageRow_;
   std::vector<std::uint16_t> rows_;  ///< two source rows mixed, per channel; grows to the widest image
 };

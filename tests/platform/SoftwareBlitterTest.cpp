@@ -174,6 +174,33 @@ TEST(SoftwareBlitter, KeptImagesFollowTheirPixels) {
   EXPECT_NE(pic.at(1, 1), kBack);
 }
 
+TEST(SoftwareBlitter, PixelsForgottenAreReadAgainWhenTheirMemoryHoldsOtherArt) {
+  // A page let go of and another decoded at the same address: neither its kept stretches nor
+  // what was known to be one colour may stand for the new art.
+  Page page;
+  SoftwareBlitter::Image flat = page.image();
+  flat.x = 0;
+  flat.y = 0;
+  flat.w = 8;
+  flat.h = 2;  // the page's top rows, all one colour
+  Picture pic(12, 12);
+  pic.blitter.KeepStretched(64u << 10);
+  for (int frame = 0; frame < 3; ++frame) {
+    pic.blitter.BeginFrame();
+    pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
+    pic.blitter.Copy(flat, 0, 8, 12, 3, {});
+  }
+  pic.blitter.ForgetImagesOf(page.pixels.data());
+  for (std::uint32_t& p : page.pixels) p = 0xff10e010u ^ static_cast<std::uint32_t>(&p - page.pixels.data());
+  pic.blitter.BeginFrame();
+  pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
+  pic.blitter.Copy(flat, 0, 8, 12, 3, {});
+  Picture fresh(12, 12);
+  fresh.blitter.Copy(page.image(), 1, 1, 7, 5, {});
+  fresh.blitter.Copy(flat, 0, 8, 12, 3, {});
+  EXPECT_EQ(pic.pixels, fresh.pixels);
+}
+
 TEST(SoftwareBlitter, AFullRoomStartsAgainAndKeepsDrawingTheSame) {
   Page page;
   // Room for one 7x5 stretch at a time: the second image waits, then the room starts again.
@@ -377,4 +404,136 @@ TEST(SoftwareBlitter, AFullRoomLetsGoOfWhatIsNoLongerDrawnAndKeepsTheRest) {
       ASSERT_EQ(keeping.blitter.keptBytes(), 3 * kOne) << "frame " << n;
     }
   }
+}
+
+namespace {
+
+// A picture under a pattern of colours and alphas, so that every blend shows.
+void Patterned(Picture& pic) {
+  for (std::size_t i = 0; i < pic.pixels.size(); ++i)
+    pic.pixels[i] = (static_cast<std::uint32_t>(i) * 2654435761u) | (i % 3 == 0 ? 0xff000000u : 0u);
+}
+
+// 5x4 texels of coverage inside a larger page, and the same as white texels of that alpha; the
+// rest of the page differs between the two, so reading outside the copied part would show.
+struct CoveragePage {
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(9 * 7, 90);
+  std::vector<std::uint32_t> argb = std::vector<std::uint32_t>(9 * 7, 0x20ff0000u);
+  CoveragePage() {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const int i = y * 5 + x;
+        const std::uint8_t v = i == 0 ? 0 : i == 19 ? 255 : static_cast<std::uint8_t>(i * 97 + 31);
+        bytes[static_cast<std::size_t>((y + 2) * 9 + x + 3)] = v;
+        argb[static_cast<std::size_t>((y + 2) * 9 + x + 3)] = (std::uint32_t{v} << 24) | 0xffffffu;
+      }
+  }
+  SoftwareBlitter::Image coverage() const {
+    SoftwareBlitter::Image img{nullptr, 9, 3, 2, 5, 4};
+    img.coverage = bytes.data();
+    return img;
+  }
+  SoftwareBlitter::Image white() const { return {argb.data(), 9, 3, 2, 5, 4}; }
+};
+
+}  // namespace
+
+TEST(SoftwareBlitter, CoverageDrawsExactlyAsItsWhiteTexels) {
+  const CoveragePage page;
+  struct Case {
+    const char* label;
+    int dx, dy, dw, dh;
+    SoftwareBlitter::Tint tint;
+    bool flipX, flipY;
+    int clipX, clipY, clipW, clipH;
+  } cases[] = {
+      {"unscaled, untinted", 2, 3, 5, 4, {}, false, false, 0, 0, 24, 16},
+      {"unscaled, coloured", 2, 3, 5, 4, {250, 40, 120, 255}, false, false, 0, 0, 24, 16},
+      {"up, coloured and half clear", 1, 1, 17, 11, {30, 200, 90, 140}, false, false, 0, 0, 24, 16},
+      {"up, untinted, mirrored", 3, 2, 13, 14, {}, true, true, 0, 0, 24, 16},
+      {"down", 4, 5, 3, 2, {255, 255, 255, 200}, false, false, 0, 0, 24, 16},
+      {"down to one pixel", 7, 7, 1, 1, {90, 90, 255, 255}, false, true, 0, 0, 24, 16},
+      {"off the picture's edges", -4, -3, 30, 21, {}, false, false, 0, 0, 24, 16},
+      {"clipped inside", 0, 0, 20, 15, {200, 120, 60, 180}, true, false, 5, 3, 9, 7},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t room : {std::size_t{0}, std::size_t{64u << 10}}) {
+      Picture cov(24, 16), argb(24, 16);
+      cov.blitter.KeepStretched(room);
+      argb.blitter.KeepStretched(room);
+      // Three frames: seen, kept, drawn from what was kept.
+      for (int frame = 0; frame < 3; ++frame) {
+        for (Picture* pic : {&cov, &argb}) {
+          Patterned(*pic);
+          pic->blitter.BeginFrame();
+          pic->blitter.Clip(c.clipX, c.clipY, c.clipW, c.clipH);
+        }
+        cov.blitter.Copy(page.coverage(), c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX, c.flipY);
+        argb.blitter.Copy(page.white(), c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX, c.flipY);
+        ASSERT_EQ(cov.pixels, argb.pixels) << c.label << ", room " << room << ", frame " << frame;
+      }
+      // A byte a pixel kept, not four.
+      EXPECT_EQ(cov.blitter.keptBytes(), (argb.blitter.keptBytes() / 4 + 3) / 4 * 4) << c.label;
+      if (room > 0 && c.dw <= 24) {
+        EXPECT_GT(cov.blitter.keptBytes(), 0u) << c.label;
+      }
+      Picture untouched(24, 16);
+      Patterned(untouched);
+      EXPECT_NE(cov.pixels, untouched.pixels) << c.label << " draws nothing: it tests nothing";
+    }
+  }
+}
+
+TEST(SoftwareBlitter, AOneColourImageIsFilledAsItsStretchWouldBeAndNeverKept) {
+  // An 8x8 image of one colour, and the same but for its first texel: that one reaches only the
+  // copy's columns nearest it, which the clip leaves out, so the rest is the stretch to match.
+  struct Case {
+    const char* label;
+    std::uint32_t colour;
+    int dx, dy, dw, dh;
+    SoftwareBlitter::Tint tint;
+    bool flipX;
+  } cases[] = {
+      {"opaque, stretched over the picture", 0xff336699u, -2, -1, 42, 30, {}, false},
+      {"opaque, tinted", 0xff336699u, 1, 2, 33, 19, {100, 200, 50, 255}, false},
+      {"half clear", 0x80ff8000u, 0, 0, 36, 24, {}, true},
+      {"half clear, tinted and faded", 0x80ff8000u, 3, 1, 29, 21, {20, 255, 160, 90}, false},
+      {"clear", 0x00ffffffu, 0, 0, 36, 24, {}, false},
+      {"drawn smaller", 0xc0204080u, 5, 4, 6, 5, {}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> flat(64, c.colour), odd(64, c.colour);
+    odd[0] = 0xff00ff00u;
+    // The columns the odd texel reaches: two texels' worth from its side of the copy.
+    const int band = (2 * c.dw + 7) / 8;
+    const int clipX = c.flipX ? c.dx : c.dx + band;
+    Picture filled(44, 28), stretched(44, 28);
+    filled.blitter.KeepStretched(8u << 20);
+    stretched.blitter.KeepStretched(8u << 20);
+    for (int frame = 0; frame < 3; ++frame) {
+      for (Picture* pic : {&filled, &stretched}) {
+        Patterned(*pic);
+        pic->blitter.BeginFrame();
+        pic->blitter.Clip(clipX, 0, c.dw - band, 28);
+      }
+      filled.blitter.Copy({flat.data(), 8, 0, 0, 8, 8}, c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX);
+      stretched.blitter.Copy({odd.data(), 8, 0, 0, 8, 8}, c.dx, c.dy, c.dw, c.dh, c.tint, c.flipX);
+      ASSERT_EQ(filled.pixels, stretched.pixels) << c.label << ", frame " << frame;
+    }
+    EXPECT_EQ(filled.blitter.keptBytes(), 0u) << c.label;
+    EXPECT_GT(stretched.blitter.keptBytes(), 0u) << c.label;
+  }
+}
+
+TEST(SoftwareBlitter, OneColourIsKnownPerPartOfAPage) {
+  // The left half of the page is one colour, the whole is not: the same pixels, two images.
+  std::vector<std::uint32_t> page(8 * 4, 0xff102030u);
+  for (int y = 0; y < 4; ++y) page[static_cast<std::size_t>(y * 8 + 7)] = 0xffe0d0c0u;
+  const SoftwareBlitter::Image left{page.data(), 8, 0, 0, 4, 4}, whole{page.data(), 8, 0, 0, 8, 4};
+  Picture pic(16, 8);
+  pic.blitter.Copy(left, 0, 0, 8, 8, {});
+  pic.blitter.Copy(whole, 8, 0, 8, 8, {});
+  EXPECT_EQ(pic.at(7, 7), 0xff102030u);
+  // Stretched, the whole image's right column shows at its right edge.
+  EXPECT_EQ(pic.at(15, 0), 0xffe0d0c0u);
 }
