@@ -3,6 +3,7 @@
 #include "app/AllocCounter.h"
 #include "core/DataSaver.h"
 #include "core/GameInfos.h"
+#include "platform/Engine.h"
 #include "platform/Storage.h"
 
 #include <sys/stat.h>
@@ -246,9 +247,12 @@ TEST_F(SaveFileTest, TheTextIsWhatTheJsonLibraryWouldPrint) {
 TEST_F(SaveFileTest, ASaveAtAGameOverAllocatesNothingOnceWarmedUp) {
   Variables& v = MakeGlobalState();
   v.SaveGame();
+  // The first save's write, which made the folder, is done before counting; the second's counts.
+  Engine::Get().storage.Flush();
   v.bestScore = 4321;
   const std::size_t before = HeapAllocations();
   v.SaveGame();
+  Engine::Get().storage.Flush();
   EXPECT_EQ(HeapAllocations() - before, 0u);
   EXPECT_EQ(DataSaver::loadData<GameInfos>(kName)->bestScore, 4321);
 }

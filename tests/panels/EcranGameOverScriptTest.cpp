@@ -3,9 +3,11 @@
 #include "app/AllocCounter.h"
 #include "panels/EcranGameOverScript.h"
 #include "platform/Canvas.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/RewardedAdService.h"
 #include "platform/Sprite.h"
+#include "platform/Storage.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 #include "services/AdsScript.h"
@@ -315,9 +317,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, EcranGameOverAdvertTest,
 TEST_F(EcranGameOverTest, FromTheSkullToTheFlashingButtonsNothingIsAllocated) {
   GameOverAfter({});
   Frames(1);  // the controller's save at the game over writes a file
+  Engine::Get().storage.Flush();
   const std::size_t before = HeapAllocations();
   ASSERT_TRUE(Until(7));
   Frames(60);
+  Engine::Get().storage.Flush();
   EXPECT_EQ(HeapAllocations() - before, 0u);
 }
 

@@ -232,10 +232,13 @@ TEST_F(GameServicesTest, TheFileIsTheLibrarysLayoutAndALaterSaveAllocatesNothing
   }
   services().ReportProgress("a0", 37.5, nullptr);
   services().ReportProgress("a1", 100.0, nullptr);
-  // A rise on rows that exist: a new row is a new record, and may allocate.
+  // A rise on rows that exist: a new row is a new record, and may allocate. The earlier saves
+  // are on the disk first (the first one made the folder); the two saves' own writes count.
+  engine().storage.Flush();
   const std::size_t before = MallocCalls();
   services().ReportScore(5000, kBoard, nullptr);
   services().ReportProgress("a0", 62.5, nullptr);
+  engine().storage.Flush();
   EXPECT_EQ(MallocCalls() - before, 0u);
 
   Restart("bad\xC3(");
