@@ -554,10 +554,7 @@ void Renderer::Gather(const Engine& engine, const Camera& cam) {
   });
 }
 
-void Renderer::UseAtlas(SpriteAtlas& atlas) {
-  atlas_ = &atlas;
-  atlas.OnRelease([this](const std::uint32_t* pixels) { blitter_.ForgetImagesOf(pixels); });
-}
+void Renderer::UseAtlas(SpriteAtlas& atlas) { atlas_ = &atlas; }
 
 void Renderer::Draw(Engine& engine) {
   if (!renderer_) return;

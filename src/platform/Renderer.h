@@ -68,7 +68,7 @@ class Renderer {
   void PrepareOneLaterFont();
 
   /// Sprites drawn from the atlas's own pages: a page not yet in memory is waited for when a
-  /// sprite of it is drawn, and copies kept from a page it lets go of are forgotten.
+  /// sprite of it is drawn.
   void UseAtlas(SpriteAtlas& atlas);
 
   void Draw(Engine& engine);

@@ -323,16 +323,6 @@ void SoftwareBlitter::RebuildSlots() {
   }
 }
 
-void SoftwareBlitter::ForgetImagesOf(const std::uint32_t* pixels) {
-  // Their room is taken back at the next packing.
-  if (std::erase_if(kept_, [&](const Kept& k) { return k.pixels == pixels; }) > 0) RebuildSlots();
-  // What was known to be one colour there may not be once the memory holds another page.
-  if (std::any_of(flats_.begin(), flats_.end(), [&](const Flat& f) { return f.pixels == pixels; })) {
-    std::fill(flats_.begin(), flats_.end(), Flat{});
-    flatCount_ = 0;
-  }
-}
-
 std::size_t SoftwareBlitter::Units(int dw, int dh, bool coverage) {
   const std::size_t texels = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
   return coverage ? (texels + 3) / 4 : texels;

@@ -41,8 +41,6 @@ class SoftwareBlitter {
   /// Bytes set aside for stretched images kept between frames; 0 keeps none. At most perFrame
   /// bytes of them are made in one frame (0: no limit); the rest are drawn straight meanwhile.
   void KeepStretched(std::size_t bytes, std::size_t perFrame = 0);
-  /// Kept copies of images from these pixels are dropped: the pixels are about to be freed.
-  void ForgetImagesOf(const std::uint32_t* pixels);
   /// Bytes of the room holding kept images now.
   std::size_t keptBytes() const { return stretchedUsed_ * sizeof(std::uint32_t); }
 

@@ -381,6 +381,12 @@ void SpriteAtlas::PageUnmap::operator()(std::uint32_t* pixels) const {
   if (pixels) ::munmap(pixels, bytes);
 }
 
+void SpriteAtlas::GiveBack(PageMemory& memory) {
+  // The memory goes back to the system but the address stays the page's: what was drawn from it
+  // and kept elsewhere is that page's art again once it is decoded there anew.
+  if (memory) ::madvise(memory.get(), memory.get_deleter().bytes, MADV_DONTNEED);
+}
+
 SpriteAtlas::PageMemory SpriteAtlas::MapPage(std::size_t pixels) {
   const std::size_t bytes = pixels * sizeof(std::uint32_t);
   // Untouched until decoded into: the system lends the pages as they are first written.
@@ -654,7 +660,7 @@ void SpriteAtlas::Settle(std::size_t index) {
     // Told once; its sprites are not drawn from then on.
     if (!page.error.empty()) std::fprintf(stderr, "%s\n", page.error.c_str());
     page.error.clear();
-    page.pixels.reset();
+    GiveBack(page.pixels);
     return;
   }
   if (page.state != OwnPages::State::Decoded) return;
@@ -666,9 +672,7 @@ void SpriteAtlas::Release(std::size_t index) {
   OwnPages::Page& page = own_->pages[index];
   page.state = OwnPages::State::Absent;
   Publish(index);
-  // Whoever kept copies made from these pixels forgets them before the memory can be reused.
-  if (onRelease_) onRelease_(page.pixels.get());
-  page.pixels.reset();
+  GiveBack(page.pixels);
 }
 
 void SpriteAtlas::Want() {
@@ -758,10 +762,6 @@ bool SpriteAtlas::Require(const Sprite& sprite) {
   own_->changed.wait(lock, [&] { return page.state != State::Queued && page.state != State::Decoding; });
   Settle(index);
   return sprite.pagePixels != nullptr;
-}
-
-void SpriteAtlas::OnRelease(std::function<void(const std::uint32_t*)> forget) {
-  onRelease_ = std::move(forget);
 }
 
 void SpriteAtlas::ThrowIfPageCorrupt(bool wait) const {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,9 +63,6 @@ class SpriteAtlas {
   /// Makes sure the sprite's page is in memory, waiting for its decode if need be; false when
   /// the sprite has no pixels to draw (drawn from a texture, never decoded, or a broken page).
   bool Require(const Sprite& sprite);
-  /// Called with a page's pixels just before they are freed, so that no copy made from them
-  /// outlives them under the same address.
-  void OnRelease(std::function<void(const std::uint32_t*)> forget);
 
   /// Throws the AssetError that LoadCheckingLater's check found, once it has found it; with
   /// wait, first waits for the check to end.
@@ -93,14 +89,16 @@ class SpriteAtlas {
     void operator()(SDL_Texture* texture) const;
   };
   using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
-  // Own pages are mapped from the system and unmapped when let go of: the allocator would keep
-  // a freed block of a page's size for itself, and the memory would stay the game's.
+  // Own pages are mapped from the system, each at an address of its own for the atlas's life;
+  // a page let go of gives its memory back and keeps the address. The allocator would keep a
+  // freed block of a page's size for itself, and the memory would stay the game's.
   struct PageUnmap {
     std::size_t bytes = 0;
     void operator()(std::uint32_t* pixels) const;
   };
   using PageMemory = std::unique_ptr<std::uint32_t[], PageUnmap>;
   static PageMemory MapPage(std::size_t pixels);
+  static void GiveBack(PageMemory& memory);
   struct PageCheck;
   struct Staged;
   struct PendingPixels;
@@ -121,7 +119,6 @@ class SpriteAtlas {
   std::vector<Sprite> sprites_;
   std::vector<TexturePtr> pages_;
   std::unique_ptr<OwnPages> own_;  ///< pages decoded into memory, pitch = width
-  std::function<void(const std::uint32_t*)> onRelease_;
   float pixelsPerUnit_ = 0.0f;
   std::unique_ptr<PageCheck> check_;
   std::unique_ptr<PendingPixels> pending_;

@@ -174,33 +174,6 @@ TEST(SoftwareBlitter, KeptImagesFollowTheirPixels) {
   EXPECT_NE(pic.at(1, 1), kBack);
 }
 
-TEST(SoftwareBlitter, PixelsForgottenAreReadAgainWhenTheirMemoryHoldsOtherArt) {
-  // A page let go of and another decoded at the same address: neither its kept stretches nor
-  // what was known to be one colour may stand for the new art.
-  Page page;
-  SoftwareBlitter::Image flat = page.image();
-  flat.x = 0;
-  flat.y = 0;
-  flat.w = 8;
-  flat.h = 2;  // the page's top rows, all one colour
-  Picture pic(12, 12);
-  pic.blitter.KeepStretched(64u << 10);
-  for (int frame = 0; frame < 3; ++frame) {
-    pic.blitter.BeginFrame();
-    pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
-    pic.blitter.Copy(flat, 0, 8, 12, 3, {});
-  }
-  pic.blitter.ForgetImagesOf(page.pixels.data());
-  for (std::uint32_t& p : page.pixels) p = 0xff10e010u ^ static_cast<std::uint32_t>(&p - page.pixels.data());
-  pic.blitter.BeginFrame();
-  pic.blitter.Copy(page.image(), 1, 1, 7, 5, {});
-  pic.blitter.Copy(flat, 0, 8, 12, 3, {});
-  Picture fresh(12, 12);
-  fresh.blitter.Copy(page.image(), 1, 1, 7, 5, {});
-  fresh.blitter.Copy(flat, 0, 8, 12, 3, {});
-  EXPECT_EQ(pic.pixels, fresh.pixels);
-}
-
 TEST(SoftwareBlitter, AFullRoomStartsAgainAndKeepsDrawingTheSame) {
   Page page;
   // Room for one 7x5 stretch at a time: the second image waits, then the room starts again.

@@ -431,8 +431,6 @@ const Sprite& OnStage(const SpriteAtlas& atlas, const json& index, const std::st
 TEST(SpriteAtlas, GroupsPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
   const json index = json::parse(ReadText(kCooked / "atlas.json"));
   SpriteAtlas atlas;
-  std::vector<const std::uint32_t*> released;
-  atlas.OnRelease([&](const std::uint32_t* pixels) { released.push_back(pixels); });
   atlas.StartLoadingPixels(kCooked.string());
   atlas.FinishLoading();
   const Sprite& intro = OnStage(atlas, index, "intro");
@@ -454,13 +452,12 @@ TEST(SpriteAtlas, GroupsPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
   const Page page = LoadPage(kCooked / index["pages"][intro.page].get<std::string>());
   const int cx = intro.x + intro.w / 2, cy = intro.y + intro.h / 2;
   const unsigned char* rgba = page.At(cx, cy);
-  EXPECT_EQ(
-      introPixels[static_cast<std::size_t>(cy) * intro.pagePitch + cx],
-      std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2]);
+  const std::uint32_t centre =
+      std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+  EXPECT_EQ(introPixels[static_cast<std::size_t>(cy) * intro.pagePitch + cx], centre);
 
   // One keeper letting go leaves the others' pages; what no keeper keeps goes at the next
-  // update, and the listener hears of it first. Let go of and kept again before the update, a
-  // page stays.
+  // update. Let go of and kept again before the update, a page stays.
   const std::string_view woodsOnly[] = {"woods"};
   atlas.KeepGroups("panels", {});
   atlas.KeepGroups("panels", menuOnly);
@@ -469,33 +466,35 @@ TEST(SpriteAtlas, GroupsPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
   atlas.Update();
   EXPECT_EQ(intro.pagePixels, nullptr);
   EXPECT_NE(menu.pagePixels, nullptr);
-  EXPECT_EQ(released, std::vector<const std::uint32_t*>{introPixels});
   EXPECT_NE(always.pagePixels, nullptr);
 
-  // Dropped before its decode is done: let go of once the worker is done with it.
+  // Dropped before its decode is done: never served once the worker is done with it (a page
+  // decodes in milliseconds; this watches far longer).
   atlas.KeepGroups("screens", {});
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (released.size() < 2 && std::chrono::steady_clock::now() < until) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < until) {
     atlas.Update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(woods.pagePixels, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_EQ(released.size(), 2u);
-  EXPECT_EQ(woods.pagePixels, nullptr);
-  // Drawn though not kept: served, and held until the keepers are forgotten (a new scene).
+  // Drawn though not kept: served, and held until the keepers are forgotten (a new scene),
+  // whose first update lets go of nothing yet.
   ASSERT_TRUE(atlas.Require(woods));
   atlas.KeepGroups("screens", {});
   atlas.Update();
   EXPECT_NE(woods.pagePixels, nullptr);
-  // A new scene is drawn once before it says what it keeps: nothing goes at that update.
   atlas.ForgetKeepers();
   atlas.Update();
   EXPECT_NE(woods.pagePixels, nullptr);
   atlas.Update();
   EXPECT_EQ(woods.pagePixels, nullptr);
   EXPECT_EQ(menu.pagePixels, nullptr);
-  EXPECT_EQ(released.size(), 4u);
-  for (int i = 0; i < 3; ++i) atlas.Update();
-  EXPECT_EQ(released.size(), 4u);
+
+  // Back again, a page is decoded where it was: copies kept from it elsewhere stay true.
+  atlas.KeepGroups("screens", introOnly);
+  ASSERT_TRUE(atlas.Require(intro));
+  EXPECT_EQ(intro.pagePixels, introPixels);
+  EXPECT_EQ(introPixels[static_cast<std::size_t>(cy) * intro.pagePitch + cx], centre);
 
   // Everything kept, for a scene that shows every stage.
   atlas.KeepAll("gallery");
