@@ -283,7 +283,6 @@ struct SpriteAtlas::OwnPages {
   enum class State : unsigned char { Absent, Queued, Decoding, Decoded, Resident, Failed };
   struct Page {
     fs::path path;
-    std::string group;
     int w = 0, h = 0;
     std::vector<std::size_t> sprites;  ///< indices into the atlas's sprites
     std::vector<SDL_Rect> rects;       ///< those sprites' places, read by the worker
@@ -461,8 +460,8 @@ SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
       std::vector<std::string> named(staged.groups);
       std::erase(named, std::string());
       std::sort(named.begin(), named.end());
-      if (std::unique(named.begin(), named.end()) - named.begin() > 64)
-        throw AssetError("pageGroups may name at most 64 groups");
+      if (std::unique(named.begin(), named.end()) - named.begin() > kMaxGroups)
+        throw AssetError("pageGroups may name at most " + std::to_string(kMaxGroups) + " groups");
     }
     for (const auto& [name, node] : index.at("sprites").items()) {
       try {
@@ -529,13 +528,13 @@ void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vect
     for (std::size_t i = 0; i < memory.size(); ++i) {
       OwnPages::Page& page = own->pages[i];
       page.path = staged.images[i]->path;
-      page.group = staged.groups[i];
       page.w = staged.sizes[i].first;
       page.h = staged.sizes[i].second;
-      page.wanted = page.group.empty();
-      if (!page.group.empty()) {
-        auto it = std::find(own->groups.begin(), own->groups.end(), page.group);
-        if (it == own->groups.end()) it = own->groups.insert(it, page.group);
+      const std::string& group = staged.groups[i];
+      page.wanted = group.empty();
+      if (!group.empty()) {
+        auto it = std::find(own->groups.begin(), own->groups.end(), group);
+        if (it == own->groups.end()) it = own->groups.insert(it, group);
         page.bit = static_cast<int>(it - own->groups.begin());
       }
       page.state = memory[i] ? OwnPages::State::Resident : OwnPages::State::Absent;
@@ -688,11 +687,28 @@ void SpriteAtlas::Want() {
 void SpriteAtlas::KeepGroups(std::string_view keeper, std::span<const std::string_view> groups) {
   if (!own_) return;
   std::lock_guard lock(own_->mutex);
-  std::uint64_t mask = 0;
+  int bits[kMaxGroups];
+  std::size_t count = 0;
   for (const std::string_view g : groups) {
     const auto it = std::find(own_->groups.begin(), own_->groups.end(), g);
-    if (it != own_->groups.end()) mask |= std::uint64_t{1} << (it - own_->groups.begin());
+    if (it != own_->groups.end() && count < kMaxGroups)
+      bits[count++] = static_cast<int>(it - own_->groups.begin());
   }
+  Keep(keeper, std::span<const int>(bits, count));
+}
+
+void SpriteAtlas::KeepAll(std::string_view keeper) {
+  if (!own_) return;
+  std::lock_guard lock(own_->mutex);
+  int bits[kMaxGroups];
+  const std::size_t count = own_->groups.size();
+  for (std::size_t i = 0; i < count; ++i) bits[i] = static_cast<int>(i);
+  Keep(keeper, std::span<const int>(bits, count));
+}
+
+void SpriteAtlas::Keep(std::string_view keeper, std::span<const int> bits) {
+  std::uint64_t mask = 0;
+  for (const int bit : bits) mask |= std::uint64_t{1} << bit;
   auto& keepers = own_->keepers;
   auto slot = std::find_if(keepers.begin(), keepers.end(), [&](const auto& k) { return k.name == keeper; });
   if (slot == keepers.end())
@@ -702,20 +718,12 @@ void SpriteAtlas::KeepGroups(std::string_view keeper, std::span<const std::strin
   slot->name.assign(keeper);
   slot->groups = mask;
   // What the caller names first decodes first.
-  for (const std::string_view g : groups)
+  for (const int bit : bits)
     for (std::size_t i = 0; i < own_->pages.size(); ++i) {
       OwnPages::Page& page = own_->pages[i];
-      if (page.group == g && page.state == OwnPages::State::Absent) own_->Queue(i, false);
+      if (page.bit == bit && page.state == OwnPages::State::Absent) own_->Queue(i, false);
     }
   Want();
-}
-
-void SpriteAtlas::KeepAll(std::string_view keeper) {
-  if (!own_) return;
-  std::string_view all[64];
-  const std::size_t count = std::min<std::size_t>(own_->groups.size(), 64);
-  for (std::size_t i = 0; i < count; ++i) all[i] = own_->groups[i];
-  KeepGroups(keeper, std::span(all, count));
 }
 
 void SpriteAtlas::ForgetKeepers() {

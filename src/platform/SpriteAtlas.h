@@ -20,6 +20,8 @@ class SpriteAtlas {
   static constexpr int kMaxPageSide = 8192;
   static constexpr std::uintmax_t kMaxIndexBytes = 16u << 20;
   static constexpr int kMaxIndexDepth = 16;
+  /// Named page groups an index may have: a keeper's groups are bits of one word.
+  static constexpr int kMaxGroups = 64;
 
   SpriteAtlas();
   ~SpriteAtlas();
@@ -112,6 +114,7 @@ class SpriteAtlas {
   // of a decoded page, lets go of a page; Want marks what is kept and queues what is missing.
   void Publish(std::size_t page);
   void Want();
+  void Keep(std::string_view keeper, std::span<const int> bits);
   void Settle(std::size_t page);
   void Release(std::size_t page);
 
