@@ -154,6 +154,7 @@ void SoftwareBlitter::Target(std::uint32_t* pixels, int pitch, int width, int he
   coverageRow_.resize(static_cast<std::size_t>(width_));
   if (flats_.empty()) flats_.assign(2048, Flat{});
   rows_.resize(static_cast<std::size_t>(std::max(width_, 8192) + 2) * 4);
+  across_.resize(static_cast<std::size_t>(width_) * 4 * 2);
   Unclip();
 }
 
@@ -181,6 +182,36 @@ void SoftwareBlitter::Taps(int srcSize, int dstSize, int first, int count, bool 
       t = {static_cast<int>(fp >> 16), 1, static_cast<int>((fp >> (16 - kFracBits)) & (kFracOne - 1))};
     }
   }
+}
+
+// Across one source row: each picture column's two texels weighted out of 128, per channel, in
+// 16-bit lanes (at most 255 * 128), not yet rounded.
+DB_WIDE_LANES void SoftwareBlitter::AcrossRow4(const std::uint32_t* __restrict row,
+                                               const Tap* __restrict cols, int count,
+                                               std::uint64_t* __restrict out) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t fx = static_cast<std::uint64_t>(cols[i].frac);
+    out[i] = Spread(row[cols[i].offset]) * (kFracOne - fx) + Spread(row[cols[i].offset + cols[i].next]) * fx;
+  }
+}
+
+DB_WIDE_LANES void SoftwareBlitter::AcrossRow1(const std::uint8_t* __restrict row, const Tap* __restrict cols,
+                                               int count, std::uint16_t* __restrict out) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t fx = static_cast<std::uint32_t>(cols[i].frac);
+    out[i] = static_cast<std::uint16_t>(row[cols[i].offset] * (kFracOne - fx) +
+                                        row[cols[i].offset + cols[i].next] * fx);
+  }
+}
+
+// Down between two rows made across: the same sum as down first and across after, so the same
+// bytes, rounded down once.
+DB_WIDE_LANES void SoftwareBlitter::DownRows(const std::uint16_t* __restrict above,
+                                             const std::uint16_t* __restrict below, std::size_t lanes,
+                                             std::uint32_t fy, std::uint8_t* __restrict out) {
+  const std::uint32_t fy1 = kFracOne - fy;
+  for (std::size_t k = 0; k < lanes; ++k)
+    out[k] = static_cast<std::uint8_t>((above[k] * fy1 + below[k] * fy) >> (2 * kFracBits));
 }
 
 DB_WIDE_LANES void SoftwareBlitter::BlendRow(const std::uint32_t* __restrict src,
@@ -235,6 +266,37 @@ __attribute__((noinline)) void SoftwareBlitter::Stretch(const Image& src, int dw
   const std::uint8_t* origin =
       (Channels == 4 ? reinterpret_cast<const std::uint8_t*>(src.pixels) : src.coverage) +
       static_cast<std::ptrdiff_t>(src.y) * rowBytes + static_cast<std::ptrdiff_t>(src.x) * Channels;
+  if (dh > src.h) {
+    // Stretched taller, picture rows outnumber the source rows they read: each source row is
+    // filtered across once, into one of two rows, and every picture row only blends two of them.
+    std::uint16_t* made[2] = {across_.data(), across_.data() + static_cast<std::size_t>(count) * Channels};
+    int held[2] = {-1, -1};
+    auto across = [&](int row, int keep) {
+      for (int slot = 0; slot < 2; ++slot)
+        if (held[slot] == row) return slot;
+      const int slot = keep == 0 ? 1 : 0;
+      const std::uint8_t* from = origin + static_cast<std::ptrdiff_t>(row) * rowBytes;
+      if constexpr (Channels == 4)
+        AcrossRow4(reinterpret_cast<const std::uint32_t*>(from), columns_.data(), count,
+                   reinterpret_cast<std::uint64_t*>(made[slot]));
+      else
+        AcrossRow1(from, columns_.data(), count, made[slot]);
+      held[slot] = row;
+      return slot;
+    };
+    for (int y = y0; y < y1; ++y) {
+      Tap r{};
+      Taps(src.h, dh, y, 1, flipY, &r);
+      const int lower = r.offset + r.next;
+      const int upper = across(r.offset, held[0] == lower ? 0 : held[1] == lower ? 1 : -1);
+      const int other = across(lower, upper);
+      auto* out = emit.Row(y);
+      DownRows(made[upper], made[other], static_cast<std::size_t>(count) * Channels,
+               static_cast<std::uint32_t>(r.frac), reinterpret_cast<std::uint8_t*>(out));
+      emit.Done(y, out);
+    }
+    return;
+  }
   // The source columns this row of the picture reads, and each tap relative to the first.
   const int first = std::min(columns_[0].offset, columns_[count - 1].offset);
   const int span =

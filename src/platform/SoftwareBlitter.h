@@ -59,6 +59,13 @@ class SoftwareBlitter {
     int frac;    ///< weight of the second texel, out of 128
   };
   static void Taps(int srcSize, int dstSize, int first, int count, bool flip, Tap* out);
+  /// One source row filtered across into count columns, not yet rounded: four 16-bit channels
+  /// a column, or one for coverage.
+  static void AcrossRow4(const std::uint32_t* row, const Tap* cols, int count, std::uint64_t* out);
+  static void AcrossRow1(const std::uint8_t* row, const Tap* cols, int count, std::uint16_t* out);
+  /// Two rows filtered across blended down, fy out of 128, into bytes.
+  static void DownRows(const std::uint16_t* above, const std::uint16_t* below, std::size_t lanes,
+                       std::uint32_t fy, std::uint8_t* out);
   /// Blends count filtered pixels over dst.
   static void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int count, Tint tint);
   /// Blends count filtered coverage texels over dst, as their white pixels would be.
@@ -133,5 +140,6 @@ class SoftwareBlitter {
   std::vector<Tap> columns_;
   std::vector<std::uint32_t> row_;
   std::vector<std::uint8_t> coverageRow_;
-  std::vector<std::uint16_t> rows_;  ///< two source rows mixed, per channel; grows to the widest image
+  std::vector<std::uint16_t> across_;  ///< two source rows filtered across, per channel
+  std::vector<std::uint16_t> rows_;    ///< two source rows mixed, per channel; grows to the widest image
 };

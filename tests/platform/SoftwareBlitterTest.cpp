@@ -217,6 +217,26 @@ struct Turn {
   int clipX, clipY, clipW, clipH;
 };
 
+// Four texels filtered channel by channel, down then across (fx, fy out of 128), rounded down
+// once, then blended untinted over the picture's pixel: each channel weighted by 256ths of alpha.
+void PutByHand(Picture& pic, int x, int y, std::uint32_t topLeft, std::uint32_t topRight,
+               std::uint32_t bottomLeft, std::uint32_t bottomRight, std::uint32_t fx, std::uint32_t fy) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    auto ch = [shift](std::uint32_t texel) { return (texel >> shift) & 0xffu; };
+    const std::uint32_t left = ch(topLeft) * (128 - fy) + ch(bottomLeft) * fy;
+    const std::uint32_t right = ch(topRight) * (128 - fy) + ch(bottomRight) * fy;
+    out |= ((left * (128 - fx) + right * fx) >> 14) << shift;
+  }
+  const std::uint32_t a = out >> 24, d = pic.at(x, y);
+  std::uint32_t mixed = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t sc = shift == 24 ? 255u : (out >> shift) & 0xffu;
+    mixed |= (((sc * a) >> 8) + ((((d >> shift) & 0xffu) * (255 - a)) >> 8)) << shift;
+  }
+  pic.pixels[static_cast<std::size_t>(y * pic.w + x)] = a == 0 ? d : a == 255 ? out : mixed;
+}
+
 // Every pixel of the turned rectangle's bounds on its own: each centre mapped back into the
 // image in 16.16 steps from the row's first pixel, tested against the image, its four texels
 // filtered channel by channel, the edge texel repeated, then blended over the picture.
@@ -255,23 +275,8 @@ void TurnByHand(Picture& pic, const Turn& t) {
       const std::int64_t tx = su >> 16, ty = sv >> 16;
       const std::uint32_t fx = tx >= im.w - 1 ? 0 : (su >> 9) & 127,
                           fy = ty >= im.h - 1 ? 0 : (sv >> 9) & 127;
-      std::uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        auto ch = [&](std::int64_t ox, std::int64_t oy) {
-          return (texel(tx + ox, ty + oy) >> shift) & 0xffu;
-        };
-        const std::uint32_t left = ch(0, 0) * (128 - fy) + ch(0, 1) * fy;
-        const std::uint32_t right = ch(1, 0) * (128 - fy) + ch(1, 1) * fy;
-        out |= ((left * (128 - fx) + right * fx) >> 14) << shift;
-      }
-      // Untinted: each channel weighted by 256ths of the texel's alpha.
-      const std::uint32_t a = out >> 24, d = pic.at(x, y);
-      std::uint32_t mixed = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t sc = shift == 24 ? 255u : (out >> shift) & 0xffu;
-        mixed |= (((sc * a) >> 8) + ((((d >> shift) & 0xffu) * (255 - a)) >> 8)) << shift;
-      }
-      pic.pixels[static_cast<std::size_t>(y * pic.w + x)] = a == 0 ? d : a == 255 ? out : mixed;
+      PutByHand(pic, x, y, texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1), fx,
+                fy);
     }
   }
 }
@@ -319,6 +324,89 @@ TEST(SoftwareBlitter, TurnedCopiesGiveWhatEachPixelMappedOnItsOwnGives) {
         covered += byHand.at(x, y) != kBack;
       }
     EXPECT_GT(covered, 20) << t.label << " draws next to nothing: it tests nothing";
+  }
+}
+
+namespace {
+
+// Where picture pixel k of dst falls among src texels: centres onto centres in 16.16 steps from
+// the first, rounded to nearest; the two texels either side and the second's weight out of 128,
+// the edge texel repeated outside the outer centres.
+struct Between {
+  int first, second, weight;
+};
+Between BetweenByHand(int src, int dst, int k) {
+  const std::int64_t step = (std::int64_t{src} << 16) / dst;
+  const std::int64_t at = ((step * 32768 + 32768) >> 16) - 32768 + k * step;
+  if (at < 0) return {0, 0, 0};
+  const int texel = static_cast<int>(at >> 16);
+  if (texel >= src - 1) return {src - 1, src - 1, 0};
+  return {texel, texel + 1, static_cast<int>((at >> 9) & 127)};
+}
+
+// Every pixel of the copy on its own, from its four texels.
+void StretchByHand(Picture& pic, const SoftwareBlitter::Image& im, int dx, int dy, int dw, int dh, bool flipX,
+                   bool flipY, int clipX, int clipY, int clipW, int clipH) {
+  for (int y = std::max({0, dy, clipY}); y < std::min({pic.h, dy + dh, clipY + clipH}); ++y)
+    for (int x = std::max({0, dx, clipX}); x < std::min({pic.w, dx + dw, clipX + clipW}); ++x) {
+      const Between u = BetweenByHand(im.w, dw, flipX ? dx + dw - 1 - x : x - dx);
+      const Between v = BetweenByHand(im.h, dh, flipY ? dy + dh - 1 - y : y - dy);
+      auto texel = [&](int tx, int ty) { return im.pixels[(im.y + ty) * im.pitch + im.x + tx]; };
+      PutByHand(pic, x, y, texel(u.first, v.first), texel(u.second, v.first), texel(u.first, v.second),
+                texel(u.second, v.second), static_cast<std::uint32_t>(u.weight),
+                static_cast<std::uint32_t>(v.weight));
+    }
+}
+
+}  // namespace
+
+// Taller than the image, a picture row reuses source rows filtered across for the rows before
+// it: stretched a little and a lot, mirrored, started mid-way by a clip, from a single row or
+// column; shorter, each row reads its own. Drawn straight, into a kept copy, and from it.
+TEST(SoftwareBlitter, StretchedCopiesGiveWhatEachPixelFilteredOnItsOwnGives) {
+  const TurnPage page;
+  struct Case {
+    const char* label;
+    SoftwareBlitter::Image src;
+    int dx, dy, dw, dh;
+    bool flipX, flipY;
+    int clipX, clipY, clipW, clipH;
+  } cases[] = {
+      {"taller and wider", page.image(), 3, 4, 30, 19, false, false, 0, 0, 48, 40},
+      {"taller only", page.image(), 5, 2, 9, 25, false, false, 0, 0, 48, 40},
+      {"far taller", page.image(), 1, 1, 12, 38, false, false, 0, 0, 48, 40},
+      {"taller, mirrored both ways", page.image(), 6, 3, 27, 31, true, true, 0, 0, 48, 40},
+      {"taller, mirrored down only", page.image(), 6, 3, 17, 31, false, true, 0, 0, 48, 40},
+      {"taller, clipped to rows mid-way", page.image(), 4, 2, 30, 35, false, false, 7, 13, 30, 9},
+      {"taller, off the picture's top", page.image(), 2, -11, 40, 30, false, false, 0, 0, 48, 40},
+      {"one texel high", page.image(9, 1), 8, 5, 20, 13, false, true, 0, 0, 48, 40},
+      {"one texel wide", page.image(1, 6), 8, 5, 5, 22, true, false, 0, 0, 48, 40},
+      {"shorter", page.image(), 4, 6, 20, 4, false, true, 0, 0, 48, 40},
+      {"same height", page.image(), 4, 6, 20, 6, true, false, 0, 0, 48, 40},
+  };
+  for (const Case& c : cases) {
+    Picture byHand(48, 40);
+    StretchByHand(byHand, c.src, c.dx, c.dy, c.dw, c.dh, c.flipX, c.flipY, c.clipX, c.clipY, c.clipW,
+                  c.clipH);
+    Picture untouched(48, 40);
+    EXPECT_NE(byHand.pixels, untouched.pixels) << c.label << " draws nothing: it tests nothing";
+    for (const std::size_t room : {std::size_t{0}, std::size_t{64u << 10}}) {
+      Picture drawn(48, 40);
+      drawn.blitter.KeepStretched(room);
+      for (int frame = 0; frame < 3; ++frame) {
+        std::fill(drawn.pixels.begin(), drawn.pixels.end(), kBack);
+        drawn.blitter.BeginFrame();
+        drawn.blitter.Clip(c.clipX, c.clipY, c.clipW, c.clipH);
+        drawn.blitter.Copy(c.src, c.dx, c.dy, c.dw, c.dh, {}, c.flipX, c.flipY);
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 48; ++x)
+            ASSERT_EQ(drawn.at(x, y), byHand.at(x, y))
+                << c.label << ", room " << room << ", frame " << frame << " at " << x << "," << y;
+      }
+      if (room > 0) {
+        EXPECT_GT(drawn.blitter.keptBytes(), 0u) << c.label;
+      }
+    }
   }
 }
 
