@@ -353,7 +353,7 @@ void SoftwareBlitter::ForgetKept() {
 }
 
 void SoftwareBlitter::KeepOnlyRecent() {
-  std::erase_if(kept_, [&](const Kept& k) { return frame_ - k.used > 1; });
+  std::erase_if(kept_, [&](const Kept& k) { return frame_ - k.used > kRecentFrames; });
   packing_.clear();
   for (std::size_t i = 0; i < kept_.size(); ++i)
     if (kept_[i].offset != kNone) packing_.push_back(static_cast<int>(i));
@@ -372,6 +372,13 @@ void SoftwareBlitter::KeepOnlyRecent() {
     stretchedUsed_ += size;
   }
   RebuildSlots();
+}
+
+std::size_t SoftwareBlitter::StaleUnits() const {
+  std::size_t units = 0;
+  for (const Kept& k : kept_)
+    if (k.offset != kNone && frame_ - k.used > kRecentFrames) units += Units(k.dw, k.dh, k.coverage);
+  return units;
 }
 
 void SoftwareBlitter::RebuildSlots() {
@@ -528,11 +535,18 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   Kept* kept = dw <= width_ && size <= stretchedSize_ / 4 ? FindKept(src, dw, dh, flipX, flipY) : nullptr;
   if (kept) kept->used = frame_;
   if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size > stretchedSize_ &&
-      frame_ - forgotAt_ >= kForgetEvery) {
-    // The room went to images of earlier scenes: they make way for what is drawn now.
-    KeepOnlyRecent();
-    forgotAt_ = frame_;
-    kept = FindKept(src, dw, dh, flipX, flipY);
+      packedAt_ != frame_) {
+    // What the screen no longer shows makes way for what it does, when that frees enough: at
+    // most one packing a frame, so a screen that needs more than the room never thrashes.
+    if (staleAt_ != frame_) {
+      staleUnits_ = StaleUnits();
+      staleAt_ = frame_;
+    }
+    if (stretchedUsed_ - staleUnits_ + size <= stretchedSize_) {
+      KeepOnlyRecent();
+      packedAt_ = frame_;
+      kept = FindKept(src, dw, dh, flipX, flipY);
+    }
   }
   // A whole stretch costs more than the part on screen: a scene's worth of them at once (its
   // first frame, or the first after the room started again) would stall that frame, so they

@@ -78,8 +78,8 @@ class SoftwareBlitter {
 
   // A sprite drawn at the same size frame after frame is stretched once and then only blended.
   // An image is kept the second time it is asked for, so one whose size changes every frame (a
-  // pop) never displaces the rest; when the table is full everything goes, and when the room is
-  // and has been for a while, what the screen no longer shows goes.
+  // pop) never displaces the rest; when the table is full everything goes, and when the room is,
+  // what the screen has stopped showing goes if that makes room for what it shows now.
   struct Kept {
     const void* pixels;
     int pitch, x, y, w, h, dw, dh;
@@ -101,7 +101,7 @@ class SoftwareBlitter {
                         bool flipY) const;
   Kept* FindKept(const Image& src, int dw, int dh, bool flipX, bool flipY);
   void ForgetKept();
-  /// Drops what the last two frames did not draw and packs the rest at the room's start.
+  /// Drops what the last kRecentFrames frames did not draw and packs the rest at the room's start.
   void KeepOnlyRecent();
   void RebuildSlots();
   std::unique_ptr<std::uint32_t[]> stretched_;
@@ -112,10 +112,15 @@ class SoftwareBlitter {
   std::vector<Kept> kept_;
   std::vector<int> slots_;    ///< hash of a Kept's key to its index in kept_, -1 when free
   std::vector<int> packing_;  ///< scratch for KeepOnlyRecent: kept_ indices by offset
+  /// Frames an image may go undrawn and keep its room: one that blinks or hides behind a
+  /// pop for a moment is not made again.
+  static constexpr unsigned kRecentFrames = 4;
+  /// Room held by kept images the last kRecentFrames frames did not draw.
+  std::size_t StaleUnits() const;
   unsigned frame_ = 0;
-  unsigned forgotAt_ = 0;
-  /// Frames between two fresh starts of a full room, so a scene that needs more never thrashes.
-  static constexpr unsigned kForgetEvery = 60;
+  unsigned packedAt_ = 0;  ///< the last frame KeepOnlyRecent ran in
+  unsigned staleAt_ = 0;   ///< the frame staleUnits_ was counted in
+  std::size_t staleUnits_ = 0;
 
   std::uint32_t* pixels_ = nullptr;
   int pitch_ = 0;

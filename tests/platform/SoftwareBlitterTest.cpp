@@ -457,11 +457,12 @@ TEST(SoftwareBlitter, AFullRoomLetsGoOfWhatIsNoLongerDrawnAndKeepsTheRest) {
   };
   for (int n = 0; n < 80; ++n) {
     ASSERT_EQ(frame(keeping, n), frame(fresh, n)) << "frame " << n;
-    if (n == 69) {
-      ASSERT_EQ(keeping.blitter.keptBytes(), 4 * kOne);
+    // Undrawn for a few frames (a blink), the two keep their room and the new one is drawn
+    // straight; after that they make way and it is made beside the two that stayed.
+    if (n >= 69 && n <= 73) {
+      ASSERT_EQ(keeping.blitter.keptBytes(), 4 * kOne) << "frame " << n;
     }
-    // The new one is made the frame after it is first seen, beside the two that stayed.
-    if (n >= 71) {
+    if (n >= 74) {
       ASSERT_EQ(keeping.blitter.keptBytes(), 3 * kOne) << "frame " << n;
     }
   }
