@@ -157,7 +157,11 @@ bool Renderer::PrefersSoftwareDrawing() {
 }
 
 bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, roomW, roomH, 32, SDL_PIXELFORMAT_ARGB8888);
+  // SDL would clear the whole room at once; the system's zeroed pages cost nothing until drawn
+  // on, and a window smaller than the largest display never touches the rest.
+  surfacePixels_ = SpriteAtlas::MapPage(static_cast<std::size_t>(roomW) * static_cast<std::size_t>(roomH));
+  surface_ = SDL_CreateRGBSurfaceWithFormatFrom(surfacePixels_.get(), roomW, roomH, 32, roomW * 4,
+                                                SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     error = SDL_GetError();
     return false;

@@ -6,6 +6,7 @@
 
 #include "platform/MathUtil.h"
 #include "platform/SoftwareBlitter.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/WindowFit.h"
 
 struct SDL_Window;
@@ -25,7 +26,6 @@ class PointerHandler;
 /// Draws the cameras' sprites and the canvas into a picture of the screen's size: headless a
 /// software surface, in a window a texture that is then shown scaled and centred in the
 /// window, whatever size the player gives it, so that screenshots look the same everywhere.
-class SpriteAtlas;
 class Renderer {
  public:
   Renderer();
@@ -127,6 +127,7 @@ class Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  SpriteAtlas::PageMemory surfacePixels_;  ///< surface_'s, touched only where drawn
   SDL_Texture* picture_ = nullptr;
   bool softwareWindow_ = false;
   int windowedW_ = 0;  ///< the window's size before it went fullscreen

@@ -86,11 +86,6 @@ class SpriteAtlas {
   /// Texels per world unit the pages were cooked at.
   float pixelsPerUnit() const;
 
- private:
-  struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const;
-  };
-  using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
   // Own pages are mapped from the system, each at an address of its own for the atlas's life;
   // a page let go of gives its memory back and keeps the address. The allocator would keep a
   // freed block of a page's size for itself, and the memory would stay the game's.
@@ -99,7 +94,14 @@ class SpriteAtlas {
     void operator()(std::uint32_t* pixels) const;
   };
   using PageMemory = std::unique_ptr<std::uint32_t[], PageUnmap>;
+  /// Zeroed pixels from the system, lent page by page as they are first written.
   static PageMemory MapPage(std::size_t pixels);
+
+ private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const;
+  };
+  using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
   static void GiveBack(PageMemory& memory);
   struct PageCheck;
   struct Staged;
