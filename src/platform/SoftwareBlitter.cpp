@@ -353,7 +353,7 @@ void SoftwareBlitter::ForgetKept() {
 }
 
 void SoftwareBlitter::KeepOnlyRecent() {
-  std::erase_if(kept_, [&](const Kept& k) { return frame_ - k.used > kRecentFrames; });
+  std::erase_if(kept_, [&](const Kept& k) { return Stale(k); });
   packing_.clear();
   for (std::size_t i = 0; i < kept_.size(); ++i)
     if (kept_[i].offset != kNone) packing_.push_back(static_cast<int>(i));
@@ -377,7 +377,7 @@ void SoftwareBlitter::KeepOnlyRecent() {
 std::size_t SoftwareBlitter::StaleUnits() const {
   std::size_t units = 0;
   for (const Kept& k : kept_)
-    if (k.offset != kNone && frame_ - k.used > kRecentFrames) units += Units(k.dw, k.dh, k.coverage);
+    if (k.offset != kNone && Stale(k)) units += Units(k.dw, k.dh, k.coverage);
   return units;
 }
 
@@ -538,11 +538,7 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
       packedAt_ != frame_) {
     // What the screen no longer shows makes way for what it does, when that frees enough: at
     // most one packing a frame, so a screen that needs more than the room never thrashes.
-    if (staleAt_ != frame_) {
-      staleUnits_ = StaleUnits();
-      staleAt_ = frame_;
-    }
-    if (stretchedUsed_ - staleUnits_ + size <= stretchedSize_) {
+    if (stretchedUsed_ - StaleUnits() + size <= stretchedSize_) {
       KeepOnlyRecent();
       packedAt_ = frame_;
       kept = FindKept(src, dw, dh, flipX, flipY);

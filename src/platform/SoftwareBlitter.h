@@ -115,12 +115,12 @@ class SoftwareBlitter {
   /// Frames an image may go undrawn and keep its room: one that blinks or hides behind a
   /// pop for a moment is not made again.
   static constexpr unsigned kRecentFrames = 4;
-  /// Room held by kept images the last kRecentFrames frames did not draw.
+  /// Not drawn in the last kRecentFrames frames.
+  bool Stale(const Kept& k) const { return frame_ - k.used > kRecentFrames; }
+  /// Room held by stale kept images.
   std::size_t StaleUnits() const;
   unsigned frame_ = 0;
   unsigned packedAt_ = 0;  ///< the last frame KeepOnlyRecent ran in
-  unsigned staleAt_ = 0;   ///< the frame staleUnits_ was counted in
-  std::size_t staleUnits_ = 0;
 
   std::uint32_t* pixels_ = nullptr;
   int pitch_ = 0;
