@@ -66,6 +66,7 @@ Physics2D::Physics2D()
     : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
       listener_(std::make_unique<Listener>()),
       filter_(std::make_unique<Filter>()) {
+  GrowPools();
   listener_->owner = this;
   world_->SetContactListener(listener_.get());
   world_->SetContactFilter(filter_.get());
@@ -78,6 +79,38 @@ Physics2D::Physics2D()
 }
 
 Physics2D::~Physics2D() { world_->SetContactListener(nullptr); }
+
+// Box2D grows its pair buffer and its contact pool on the heap the first time a step needs more,
+// which in play is a busy frame. They are grown here, before anything is built, past what play
+// has asked for (pairs found in a step: up to 2048; contacts: about 190); the world keeps both.
+void Physics2D::GrowPools() {
+  struct Never : b2ContactFilter {
+    bool ShouldCollide(b2Fixture*, b2Fixture*) override { return false; }
+  } never;
+  world_->SetContactFilter(&never);
+  b2PolygonShape box;
+  box.SetAsBox(1.0f, 1.0f);
+  b2FixtureDef def;
+  def.shape = &box;
+  def.isSensor = true;
+  b2Body* first = CreateBody(true);
+  first->CreateFixture(&def);
+  b2Body* second = CreateBody(true);
+  b2Fixture* touched = second->CreateFixture(&def);
+  // Each touch is one more query in the next step, and each finds the first area: one pair.
+  for (int i = 0; i < kPoolPairs; ++i) touched->Refilter();
+  world_->Step(0.0f, 1, 1);
+  // Last made, first gone: the tree takes its nodes back in the order a new tree hands them
+  // out, so the areas the game makes get the ids, and meet in the order, they always had.
+  world_->DestroyBody(second);
+  world_->DestroyBody(first);
+  world_->SetContactFilter(filter_.get());
+  // Every contact here is of two polygons, which take one block of a base contact's size.
+  b2BlockAllocator* pool = world_->GetContactManager().m_allocator;
+  void* blocks[kPoolContacts];
+  for (void*& b : blocks) b = pool->Allocate(sizeof(b2Contact));
+  for (void* b : blocks) pool->Free(b, sizeof(b2Contact));
+}
 
 void Physics2D::SetGravity(Vec2 g) { gravity_ = g; }
 

@@ -52,6 +52,9 @@ class Physics2D {
     Trigger2D* b;
     bool fresh;  // entered during this step: no stay until the next
   };
+  static constexpr int kPoolPairs = 4096;
+  static constexpr int kPoolContacts = 512;
+  void GrowPools();
   void Integrate(float dt);
   void SyncAreas();
 

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "app/AllocCounter.h"
+
 #include "platform/Body2D.h"
 #include "platform/BoxTrigger.h"
 #include "platform/PolygonTrigger.h"
@@ -446,6 +448,37 @@ TEST_F(EnginePhysicsTest, AreaFollowsItsObjectsMirrorScaleAndOffset) {
   engine().Frame();
   // Doubled, the triangle reaches x = 8 and the offset box y = 20.
   EXPECT_EQ(Events(), (Log{"Far.Enter:Owner", "High.Enter:Side", "Left.Exit:Owner"}));
+}
+
+// The physics world grows its pair buffer and contact pool when it is made: twenty areas that
+// all come to one spot at once (190 meetings) find room in them.
+TEST_F(EnginePhysicsTest, AFirstCrowdOfMeetingsInPlayAllocatesNothing) {
+  struct Counter : Behaviour {
+    int* enters = nullptr;
+    void OnTriggerEnter(Trigger2D&) override { ++*enters; }
+  };
+  constexpr int kAreas = 20;
+  int enters = 0;
+  std::vector<GameObject*> areas;
+  engine().Build([&] {
+    for (int i = 0; i < kAreas; ++i) {
+      GameObject* g = GameObject::Create("Area" + std::to_string(i));
+      g->transform.localPosition = {10.0f * static_cast<float>(i), 0.0f, 0.0f};
+      g->AddComponent<Body2D>(Body2D::Type::Kinematic)->SetGravityScale(0.0f);
+      g->AddComponent<BoxTrigger>(Vec2{4.0f, 4.0f});
+      g->AddComponent<Counter>()->enters = &enters;
+      areas.push_back(g);
+    }
+  });
+  engine().Frame();
+  engine().Frame();
+  ASSERT_EQ(enters, 0);
+  for (GameObject* g : areas) g->transform.localPosition = {0.0f, 0.0f, 0.0f};
+  const std::size_t before = MallocCalls();
+  engine().Frame();
+  const std::size_t made = MallocCalls() - before;
+  EXPECT_EQ(enters, kAreas * (kAreas - 1));
+  EXPECT_EQ(made, 0u);
 }
 
 }  // namespace
