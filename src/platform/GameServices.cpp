@@ -196,6 +196,7 @@ bool GameServices::SetUp(const Settings& settings, Storage& storage) {
   if (fixedDate_.empty()) tzset();
   if (mode_ == Mode::Absent) return false;
   Load();
+  PrepareRows();
   return true;
 }
 
@@ -207,6 +208,40 @@ void GameServices::DefineAchievement(std::string id, std::string title, std::str
       return;
     }
   achievements_.push_back({std::move(id), std::move(title), std::move(description)});
+  if (available()) PrepareRows();
+}
+
+void GameServices::PrepareRows() {
+  boards_.reserve(boards_.size() + 1);
+  for (Board& b : boards_) b.entries.reserve(b.entries.size() + 1);
+  if (spareBoard_.entries.capacity() == 0) {
+    spareBoard_.id.reserve(kSpareIdBytes);
+    spareBoard_.entries.reserve(1);
+  }
+  if (spareEntry_.player.empty()) spareEntry_.player = playerName_;
+  unlocks_.reserve(unlocks_.size() + achievements_.size());
+  spareUnlocks_.reserve(achievements_.size());
+  for (const Achievement& a : achievements_) {
+    const auto same = [&](const Unlock& u) { return u.player == playerName_ && u.id == a.id; };
+    if (std::none_of(unlocks_.begin(), unlocks_.end(), same) &&
+        std::none_of(spareUnlocks_.begin(), spareUnlocks_.end(), same))
+      spareUnlocks_.push_back({playerName_, a.id, {}});
+  }
+}
+
+GameServices::Board* GameServices::AddBoard(std::string_view id) {
+  Board board = std::move(spareBoard_);
+  spareBoard_ = {};
+  board.id.assign(id);
+  return &boards_.emplace_back(std::move(board));
+}
+
+GameServices::ScoreEntry GameServices::NewEntry(std::int64_t value) {
+  ScoreEntry e = spareEntry_.player.empty() ? ScoreEntry{playerName_, 0, {}} : std::move(spareEntry_);
+  spareEntry_ = {};
+  e.value = value;
+  e.date = Today();
+  return e;
 }
 
 void GameServices::SignIn(std::function<void(bool)> done) {
@@ -223,11 +258,11 @@ void GameServices::ReportScore(std::int64_t value, std::string_view leaderboardI
   const bool accepted = signedIn_ && value >= 0 && !leaderboardId.empty();
   if (accepted) {
     Board* board = FindBoard(leaderboardId);
-    if (!board) board = &boards_.emplace_back(Board{std::string(leaderboardId), {}});
+    if (!board) board = AddBoard(leaderboardId);
     auto it = std::find_if(board->entries.begin(), board->entries.end(),
                            [&](const ScoreEntry& e) { return e.player == playerName_; });
     if (it == board->entries.end()) {
-      board->entries.push_back({playerName_, value, Today()});
+      board->entries.push_back(NewEntry(value));
       Save();
     } else if (value > it->value) {
       it->value = value;
@@ -249,8 +284,17 @@ void GameServices::ReportProgress(std::string_view achievementId, double percent
   if (accepted) {
     auto it = std::find_if(unlocks_.begin(), unlocks_.end(),
                            [&](const Unlock& u) { return u.player == playerName_ && u.id == achievementId; });
-    if (it == unlocks_.end())
-      it = unlocks_.insert(unlocks_.end(), Unlock{playerName_, std::string(achievementId), {}});
+    if (it == unlocks_.end()) {
+      const auto spare = std::find_if(spareUnlocks_.begin(), spareUnlocks_.end(),
+                                      [&](const Unlock& u) { return u.id == achievementId; });
+      if (spare != spareUnlocks_.end()) {
+        unlocks_.push_back(std::move(*spare));
+        spareUnlocks_.erase(spare);
+      } else {
+        unlocks_.push_back({playerName_, std::string(achievementId), {}});
+      }
+      it = unlocks_.end() - 1;
+    }
     const double clamped = std::clamp(percent, 0.0, 100.0);
     if (clamped > it->progress.percent) {
       it->progress.percent = clamped;
@@ -310,11 +354,18 @@ std::vector<GameServices::ScoreEntry> GameServices::TopScores(std::string_view l
 std::optional<GameServices::LoadedScore> GameServices::PlayerScore(std::string_view leaderboardId) const {
   const Board* board = FindBoard(leaderboardId);
   if (!board) return std::nullopt;
-  const std::vector<ScoreEntry> ranked = TopScores(leaderboardId, board->entries.size());
-  for (std::size_t i = 0; i < ranked.size(); ++i)
-    if (ranked[i].player == playerName_)
-      return LoadedScore{std::to_string(ranked[i].value), ranked[i].value, static_cast<int>(i) + 1};
-  return std::nullopt;
+  const std::vector<ScoreEntry>& entries = board->entries;
+  const auto own = std::find_if(entries.begin(), entries.end(),
+                                [&](const ScoreEntry& e) { return e.player == playerName_; });
+  if (own == entries.end()) return std::nullopt;
+  // The place TopScores gives it, counted without a sorted copy: the sign-in's load comes in play.
+  const auto ahead = [&](const ScoreEntry& e) {
+    if (e.value != own->value) return e.value > own->value;
+    if (e.date != own->date) return e.date < own->date;
+    return &e < &*own;  // a tie keeps the order of the rows
+  };
+  const auto before = std::count_if(entries.begin(), entries.end(), ahead);
+  return LoadedScore{std::to_string(own->value), own->value, static_cast<int>(before) + 1};
 }
 
 GameServices::Progress GameServices::ProgressOf(std::string_view achievementId) const {

@@ -103,6 +103,7 @@ class GameServices {
   std::string Today() const;
 
  private:
+  static constexpr std::size_t kSpareIdBytes = 64;  ///< a longer new leaderboard id allocates
   struct Board {
     std::string id;
     std::vector<ScoreEntry> entries;  ///< one per player
@@ -122,6 +123,9 @@ class GameServices {
   Board* FindBoard(std::string_view id);
   const Board* FindBoard(std::string_view id) const;
   bool Knows(std::string_view achievementId) const;
+  void PrepareRows();
+  Board* AddBoard(std::string_view id);
+  ScoreEntry NewEntry(std::int64_t value);
 
   bool setUp_ = false;
   Mode mode_ = Mode::Works;
@@ -134,6 +138,11 @@ class GameServices {
   std::vector<Achievement> achievements_;
   std::vector<Board> boards_;
   std::vector<Unlock> unlocks_;
+  // Rows this player may add, made ahead (PrepareRows): a first score or unlock comes at a game
+  // over, which then does not wait for the heap.
+  Board spareBoard_;
+  ScoreEntry spareEntry_;
+  std::vector<Unlock> spareUnlocks_;
   std::vector<Pending> pending_;
   std::vector<Pending> delivering_;
   std::string saveText_;

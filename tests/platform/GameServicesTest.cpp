@@ -220,6 +220,48 @@ TEST_F(GameServicesTest, WritesReplaceTheFileWholeAndALeftoverTemporaryFileIsCle
   EXPECT_EQ(Board(), std::vector<std::string>{"Ada 40 2026-03-04"});
 }
 
+// A player's first row on a board, on a new board and for an achievement comes at a game over,
+// and the sign-in reads the player's place back in play: none of it reaches malloc, whatever the
+// length of the name or the board's id.
+TEST_F(GameServicesTest, FirstRowsAndThePlayersPlaceAllocateNothing) {
+  ASSERT_TRUE(Start("works", "Ada"));
+  SignedIn();
+  services().ReportScore(500, kBoard, nullptr);
+  Restart("Bob");
+  SignedIn();
+  services().ReportScore(300, kBoard, nullptr);
+  const std::string player = "Someone with a long name";
+  Restart(player);
+  SignedIn();
+  engine().storage.Flush();
+
+  const std::string_view newBoard = "a board whose id is longer than a short string";
+  std::size_t before = MallocCalls();
+  services().ReportScore(400, kBoard, nullptr);
+  services().ReportProgress("a0", 100.0, nullptr);
+  const std::optional<GameServices::LoadedScore> own = services().PlayerScore(kBoard);
+  engine().storage.Flush();
+  EXPECT_EQ(MallocCalls() - before, 0u);
+  ASSERT_TRUE(own.has_value());
+  EXPECT_EQ(own->rank, 2);
+  EXPECT_EQ(own->formattedValue, "400");
+
+  Restart("Zed");
+  SignedIn();
+  engine().storage.Flush();
+  before = MallocCalls();
+  services().ReportScore(20, newBoard, nullptr);
+  engine().storage.Flush();
+  EXPECT_EQ(MallocCalls() - before, 0u);
+
+  Restart(player);
+  EXPECT_EQ(Board(), (std::vector<std::string>{"Ada 500 2026-03-04", player + " 400 2026-03-04",
+                                               "Bob 300 2026-03-04"}));
+  EXPECT_EQ(services().ProgressOf("a0").percent, 100.0);
+  ASSERT_EQ(services().TopScores(newBoard, 5).size(), 1u);
+  EXPECT_EQ(services().TopScores(newBoard, 5)[0].player, "Zed");
+}
+
 // The file is the JSON library's own one-space layout of what it holds, whatever the names, the
 // percent or a byte that is not UTF-8; and a save once the buffers are sized reaches no malloc.
 TEST_F(GameServicesTest, TheFileIsTheLibrarysLayoutAndALaterSaveAllocatesNothing) {
@@ -232,7 +274,7 @@ TEST_F(GameServicesTest, TheFileIsTheLibrarysLayoutAndALaterSaveAllocatesNothing
   }
   services().ReportProgress("a0", 37.5, nullptr);
   services().ReportProgress("a1", 100.0, nullptr);
-  // A rise on rows that exist: a new row is a new record, and may allocate. The earlier saves
+  // A rise on rows that exist (first rows: the test above). The earlier saves
   // are on the disk first (the first one made the folder); the two saves' own writes count.
   engine().storage.Flush();
   const std::size_t before = MallocCalls();
