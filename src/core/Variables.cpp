@@ -212,7 +212,7 @@ void Variables::SetAchievementDone(int quel) {
 }
 
 void Variables::SaveGame() {
-  // Kept between saves, so its list of flags is not made again at every game over.
+  // Made at load and kept, so a save at a game over makes neither it nor its list of flags.
   if (!saved_) saved_ = std::make_unique<GameInfos>();
   GameInfos& infos = *saved_;
   infos.bestScore = bestScore;
@@ -225,6 +225,8 @@ void Variables::SaveGame() {
 }
 
 void Variables::LoadGame() {
+  saved_ = std::make_unique<GameInfos>();
+  saved_->achievementsScore.assign(achievementsScore.size(), false);
   if (effaceMemoire) DataSaver::deleteData(savesName);
   const std::optional<GameInfos> infos = DataSaver::loadData<GameInfos>(savesName);
   if (!infos) return;

@@ -30,6 +30,8 @@ Storage::Storage(std::string root) : root_(std::move(root)) {
     for (std::string* p : {&slot.paths.target, &slot.paths.temp, &slot.paths.folder})
       p->reserve(root_.size() + kReadyPathBytes);
   }
+  scratch_.path.reserve(kReadyPathBytes);
+  scratch_.text.reserve(kReadyDataBytes);
   if (const char* at = std::getenv("DB_STORAGE_KILL_AT")) {
     const std::string_view step(at);
     killAt_ = step == "open"      ? KillAt::Open
@@ -39,6 +41,8 @@ Storage::Storage(std::string root) : root_(std::move(root)) {
               : step == "renamed" ? KillAt::Renamed
                                   : KillAt::None;
   }
+  // Started here rather than at the first write, which is often a game over's.
+  writer_ = std::thread([this] { WriterLoop(); });
 }
 
 Storage::~Storage() {
@@ -258,7 +262,6 @@ bool Storage::QueueReplace(std::string_view relative, std::string_view data, OnF
   // A superseded write takes the new one's place in the order, so files land as queued.
   slot->order = ++queued_;
   slot->state = Slot::State::Queued;
-  if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
   lock.unlock();
   wake_.notify_one();
   return true;

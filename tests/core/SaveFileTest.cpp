@@ -244,16 +244,17 @@ TEST_F(SaveFileTest, TheTextIsWhatTheJsonLibraryWouldPrint) {
   }
 }
 
-TEST_F(SaveFileTest, ASaveAtAGameOverAllocatesNothingOnceWarmedUp) {
+// The game over of a player's first run of the day: the save is the first of this run, over the
+// file an earlier run left. Counted at malloc, the writer's work included.
+TEST_F(SaveFileTest, TheFirstSaveOfARunAllocatesNothing) {
+  MakeGlobalState().SaveGame();
+  Open();
   Variables& v = MakeGlobalState();
-  v.SaveGame();
-  // The first save's write, which made the folder, is done before counting; the second's counts.
-  Engine::Get().storage.Flush();
   v.bestScore = 4321;
-  const std::size_t before = HeapAllocations();
+  const std::size_t before = MallocCalls();
   v.SaveGame();
   Engine::Get().storage.Flush();
-  EXPECT_EQ(HeapAllocations() - before, 0u);
+  EXPECT_EQ(MallocCalls() - before, 0u);
   EXPECT_EQ(DataSaver::loadData<GameInfos>(kName)->bestScore, 4321);
 }
 
