@@ -780,7 +780,11 @@ int LargestPixelSize(const UiText& text, float ppu) {
 void Renderer::PrepareFonts(const Engine& engine) {
   if (!renderer_ || fontRegular_.empty()) return;
   laterFonts_.clear();
-  for (const Canvas* c : engine.canvases()) PrepareFontsUnder(*c, *c->gameObject());
+  // Built over the next frames, the shown texts' first (the list is taken from its end). A text
+  // drawn before its font is done has it finished as it is drawn; one that does not show yet,
+  // such as everything under the start-up cover, keeps nobody waiting.
+  for (const bool shown : {false, true})
+    for (const Canvas* c : engine.canvases()) PrepareFontsUnder(*c, *c->gameObject(), shown);
 }
 
 Renderer::Font* Renderer::FindFont(bool bold, int pixelSize) const {
@@ -789,21 +793,18 @@ Renderer::Font* Renderer::FindFont(bool bold, int pixelSize) const {
   return nullptr;
 }
 
-void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go) {
-  if (const UiText* text = go.GetComponent<UiText>()) {
+void Renderer::PrepareFontsUnder(const Canvas& canvas, const GameObject& go, bool shown) {
+  if (const UiText* text = go.GetComponent<UiText>();
+      text && (go.activeInHierarchy() && text->enabled()) == shown) {
     const float ppu = canvas.PixelsPerUnit(height_);
-    // What shows now is built now; what a hidden panel needs is built over the next frames, so
-    // the first picture is not kept waiting for it.
     for (const int size : {TextPixelSize(*text, ppu), LargestPixelSize(*text, ppu)}) {
-      if (go.activeInHierarchy() && text->enabled()) {
-        FontFor(text->bold, size);
-      } else if (!FindFont(text->bold, size) && std::find(laterFonts_.begin(), laterFonts_.end(),
-                                                          LaterFont{text->bold, size}) == laterFonts_.end()) {
-        laterFonts_.push_back({text->bold, size});
-      }
+      if (FindFont(text->bold, size)) continue;
+      // Once in the list, at the place of its last asker: a shown text's font goes to the end.
+      std::erase(laterFonts_, LaterFont{text->bold, size});
+      laterFonts_.push_back({text->bold, size});
     }
   }
-  for (const GameObject* child : go.children()) PrepareFontsUnder(canvas, *child);
+  for (const GameObject* child : go.children()) PrepareFontsUnder(canvas, *child, shown);
 }
 
 void Renderer::PrepareOneLaterFont() {

@@ -61,11 +61,14 @@ class Renderer {
 
   /// Fonts for texts; missing files are an asset error at first use.
   void SetFonts(std::string regular, std::string bold);
-  /// Builds the glyph sheet of every interface text under the live canvases, shown or hidden,
-  /// so that a panel appearing mid-run does not stop the game to build a font.
+  /// Lists the glyph sheets every interface text under the live canvases needs, shown or hidden,
+  /// to be built over the next frames, the shown texts' first: a panel appearing mid-run does not
+  /// stop the game to build a font, and a build does not wait for any.
   void PrepareFonts(const Engine& engine);
-  /// Builds one of the glyph sheets the last PrepareFonts left for later; one a frame.
+  /// Builds a few glyphs of the sheets the last PrepareFonts listed; called once a frame.
   void PrepareOneLaterFont();
+  /// Glyph sheets made so far, one per font and size.
+  std::size_t fontsMade() const { return fonts_.size(); }
 
   /// Sprites drawn from the atlas's own pages: a page not yet in memory is waited for when a
   /// sprite of it is drawn.
@@ -109,7 +112,7 @@ class Renderer {
   /// The last opaque interface image over the whole picture under go, into uiCover_.
   void FindUiCover(const Canvas& canvas, const GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
-  void PrepareFontsUnder(const Canvas& canvas, const GameObject& go);
+  void PrepareFontsUnder(const Canvas& canvas, const GameObject& go, bool shown);
   Font* FindFont(bool bold, int pixelSize) const;
   struct LaterFont {
     bool bold;

@@ -157,4 +157,32 @@ TEST_F(EngineInterfaceDrawingTest, AHiddenTextShownWhileItsFontIsStillBeingMadeD
   }
 }
 
+// A scene's build makes no glyph sheet (the first frame is not kept waiting), and the sheets a
+// shown text needs come before a hidden one's: by the time one sheet is made it is the shown
+// text's, which then draws without making another.
+TEST_F(EngineInterfaceDrawingTest, FontsAreMadeAfterTheBuildTheShownTextsFirst) {
+  engine().renderer.SetFonts(engine().settings.GetString("fontPath"),
+                             engine().settings.GetString("fontPathBold"));
+  MakeCamera({}, 8.0f, {"Default"});
+  engine().Build([&] {
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<Canvas>()->viewHeight = 16.0f;
+    GameObject* shown = GameObject::Create("Shown", root);
+    shown->AddComponent<UiText>("now", 5.0f)->bold = true;
+    GameObject* hidden = GameObject::Create("Hidden", root);
+    hidden->AddComponent<UiText>("later", 3.0f)->bold = true;
+    hidden->SetActive(false);
+  });
+  EXPECT_EQ(engine().renderer.fontsMade(), 0u);
+  // Frames that draw nothing: a drawn text would have its sheet finished at once.
+  int frames = 0;
+  while (engine().renderer.fontsMade() == 0 && frames < 60) {
+    engine().Frame(false);
+    ++frames;
+  }
+  ASSERT_EQ(engine().renderer.fontsMade(), 1u) << "after " << frames << " frames";
+  Draw();
+  EXPECT_EQ(engine().renderer.fontsMade(), 1u) << "the shown text drew from the sheet made first";
+}
+
 }  // namespace
