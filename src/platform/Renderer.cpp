@@ -164,7 +164,7 @@ bool Renderer::PrefersSoftwareDrawing() {
 
 bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
   // SDL would clear the whole room at once; the system's zeroed pages cost nothing until drawn
-  // on, and a window smaller than the largest display never touches the rest.
+  // on. A window drawn in place never touches them; a resized one, only the part it shows.
   surfacePixels_ = SpriteAtlas::MapPage(static_cast<std::size_t>(roomW) * static_cast<std::size_t>(roomH));
   surface_ = SDL_CreateRGBSurfaceWithFormatFrom(surfacePixels_.get(), roomW, roomH, 32, roomW * 4,
                                                 SDL_PIXELFORMAT_ARGB8888);
@@ -174,6 +174,8 @@ bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
   }
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  target_ = surface_;
+  targetPixels_ = surface_->pixels;
   blitter_.Target(static_cast<Uint32*>(surface_->pixels), surface_->pitch / 4, width_, height_);
   blitter_.KeepStretched(kKeptStretchedBytes, kKeptStretchedBytesPerFrame);
   return renderer_ != nullptr;
@@ -260,7 +262,8 @@ bool Renderer::AdoptWindowSize() {
     if (w > surface_->w || h > surface_->h) return false;
     width_ = w;
     height_ = h;
-    blitter_.Target(static_cast<Uint32*>(surface_->pixels), surface_->pitch / 4, width_, height_);
+    target_ = nullptr;
+    AimSoftwareDrawing();
     return true;
   }
   const int oldW = width_, oldH = height_;
@@ -567,6 +570,7 @@ void Renderer::Gather(const Engine& engine, const Camera& cam) {
 void Renderer::UseAtlas(SpriteAtlas& atlas) { atlas_ = &atlas; }
 
 void Renderer::Draw(Engine& engine) {
+  if (softwareWindow_) AimSoftwareDrawing();
   if (!renderer_) return;
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
   if (atlas_) atlas_->Update();
@@ -907,10 +911,35 @@ bool SameColourLayout(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
 }
 }  // namespace
 
+void Renderer::AimSoftwareDrawing() {
+  // A window the picture's size is drawn in place: no copy of the picture into it each frame,
+  // and the picture's own memory is never touched. The window's surface is remade by SDL after a
+  // resize, at the next time it is asked for.
+  SDL_Surface* want = surface_;
+  if (SDL_Surface* screen = SDL_GetWindowSurface(window_);
+      screen && screen->w == width_ && screen->h == height_ &&
+      SameColourLayout(*screen->format, *surface_->format) && !SDL_MUSTLOCK(screen))
+    want = screen;
+  if (want == target_ && want->pixels == targetPixels_) return;
+  // SDL may have freed the old target already: its drawer goes before anything else is done.
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = SDL_CreateSoftwareRenderer(want);
+  if (!renderer_ && want != surface_) renderer_ = SDL_CreateSoftwareRenderer(want = surface_);
+  target_ = renderer_ ? want : nullptr;
+  targetPixels_ = target_ ? target_->pixels : nullptr;
+  if (!renderer_) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  blitter_.Target(static_cast<Uint32*>(want->pixels), want->pitch / 4, width_, height_);
+}
+
 void Renderer::PresentSoftware() {
   SDL_RenderFlush(renderer_);
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
+  if (screen == target_) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
   const PixelRect r = fit().picture();
   SDL_Rect src{0, 0, width_, height_};
   SDL_Rect dst{r.x, r.y, r.w, r.h};

@@ -124,6 +124,9 @@ class Renderer {
   static bool PrefersSoftwareDrawing();
   /// The window's size in device pixels, what the picture is fitted into.
   void WindowPixels(int& w, int& h) const;
+  /// Points the software drawing at the window's own surface when it is the picture's size,
+  /// else at the picture; picks again when the window's surface is remade.
+  void AimSoftwareDrawing();
   void PresentSoftware();
   void WarmUp();
 
@@ -131,6 +134,8 @@ class Renderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SpriteAtlas::PageMemory surfacePixels_;  ///< surface_'s, touched only where drawn
+  SDL_Surface* target_ = nullptr;          ///< what software drawing goes into: surface_ or the window's
+  void* targetPixels_ = nullptr;           ///< target_'s pixels when it was aimed at
   SDL_Texture* picture_ = nullptr;
   bool softwareWindow_ = false;
   int windowedW_ = 0;  ///< the window's size before it went fullscreen

@@ -172,6 +172,20 @@ TEST_F(DesktopWindowTest, TheWindowShowsThePictureWholeAndScaled) {
   EXPECT_EQ(shown(450, 300), red);
   EXPECT_EQ(shown(450, 60), sky);
   EXPECT_EQ(shown(450, 10), (std::array<int, 3>{0, 0, 0})) << "the bar above the picture";
+
+  // Laid out again for the window's size, the picture is drawn in the window's surface itself;
+  // made larger again, the window shows it scaled from the game's own picture once more.
+  engine_->LoadSceneNow("Colours");
+  engine_->Frame();
+  EXPECT_EQ(shown(450, 300), red);
+  EXPECT_EQ(shown(2, 2), sky);
+  EXPECT_EQ(shown(897, 597), sky);
+  SDL_SetWindowSize(Window(), 1280, 720);
+  Drain();
+  ASSERT_EQ(engine_->renderer.fit().picture(), (PixelRect{100, 0, 1080, 720}));
+  EXPECT_EQ(shown(640, 360), red);
+  EXPECT_EQ(shown(150, 10), sky);
+  EXPECT_EQ(shown(50, 360), (std::array<int, 3>{0, 0, 0})) << "the bar left of the picture";
 }
 
 TEST_F(DesktopWindowTest, FullscreenFillsTheDesktopAndPointsStillLandOnThePicture) {
