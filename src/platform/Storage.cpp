@@ -41,8 +41,11 @@ Storage::Storage(std::string root) : root_(std::move(root)) {
               : step == "renamed" ? KillAt::Renamed
                                   : KillAt::None;
   }
-  // Started here rather than at the first write, which is often a game over's.
+  // Started here rather than at the first write, which is often a game over's, and waited for:
+  // whatever a new thread costs is paid now, not while a later frame runs.
   writer_ = std::thread([this] { WriterLoop(); });
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [this] { return writing_; });
 }
 
 Storage::~Storage() {
@@ -269,6 +272,8 @@ bool Storage::QueueReplace(std::string_view relative, std::string_view data, OnF
 
 void Storage::WriterLoop() {
   std::unique_lock lock(mutex_);
+  writing_ = true;
+  finished_.notify_all();
   for (;;) {
     Slot* next = nullptr;
     for (const auto& s : slots_)

@@ -144,5 +144,6 @@ class Storage {
   std::vector<std::unique_ptr<Slot>> slots_;
   std::uint64_t queued_ = 0;
   bool stopping_ = false;
+  bool writing_ = false;  ///< the writer thread is running
   std::thread writer_;
 };
