@@ -606,6 +606,7 @@ void Renderer::Draw(Engine& engine) {
   int first = -1;
   if (uiCover_) {
     first = camCount;
+    KeepUnderCover(engine, cams, camCount);
   } else if (surface_) {
     for (int ci = camCount - 1; ci >= 0; --ci) {
       const PixelRect vp = cams[ci]->PixelViewport(width_, height_);
@@ -676,6 +677,29 @@ void Renderer::Draw(Engine& engine) {
     DrawFocus(*engine.canvases().back(), *f);
 }
 
+void Renderer::KeepUnderCover(const Engine& engine, Camera* const* cams, int camCount) {
+  if (!surface_) return;
+  // What the cover hides shows the frame it goes: the stretches it will need are kept over the
+  // frames before, so that frame only blends them.
+  blitter_.OnlyKeep(true);
+  for (int ci = 0; ci < camCount; ++ci) {
+    const Camera& cam = *cams[ci];
+    const PixelRect vp = cam.PixelViewport(width_, height_);
+    if (vp.w <= 0 || vp.h <= 0) continue;
+    blitter_.Clip(vp.x, vp.y, vp.w, vp.h);
+    Gather(engine, cam);
+    const float ppu = cam.PixelsPerUnit(width_, height_);
+    const Vec3 cp = cam.transform().position();
+    // Only from pages already in: one still decoding is not waited for.
+    for (const DrawItem& it : items_)
+      if (it.sprite->sprite->pagePixels)
+        DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.x), static_cast<float>(vp.y),
+                   static_cast<float>(vp.w), static_cast<float>(vp.h));
+  }
+  blitter_.Unclip();
+  blitter_.OnlyKeep(false);
+}
+
 void Renderer::DrawFocus(const Canvas& canvas, const PointerHandler& focus) {
   const float ppu = canvas.PixelsPerUnit(height_);
   const Vec3 p = focus.transform().position();
@@ -729,13 +753,22 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
   const Vec3 p = go.transform.position();
   const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
   const Vec2 scale = go.transform.lossyScale();
-  if (uiCover_) {
-    // Under the cover: nothing of it would show.
-  } else if (const UiImage* img = go.GetComponent<UiImage>(); img && img->enabled()) {
+  // Under the cover nothing of it would show: at most its stretch is kept for when it does.
+  const bool covered = uiCover_ != nullptr;
+  if (const UiImage* img = go.GetComponent<UiImage>();
+      img && img->enabled() && (!covered || (surface_ && img->sprite))) {
     const SDL_FRect dst = ImageRect(canvas, go, *img);
-    if (img->sprite && !img->sprite->texture && !img->sprite->pagePixels && atlas_)
+    if (!covered && img->sprite && !img->sprite->texture && !img->sprite->pagePixels && atlas_)
       atlas_->Require(*img->sprite);
-    if (img->sprite && surface_ && img->sprite->pagePixels) {
+    if (covered) {
+      if (img->sprite->pagePixels) {
+        blitter_.OnlyKeep(true);
+        blitter_.Copy(ImageOf(*img->sprite), static_cast<int>(dst.x), static_cast<int>(dst.y),
+                      static_cast<int>(dst.w), static_cast<int>(dst.h), TintOf(img->color), img->flipX,
+                      false);
+        blitter_.OnlyKeep(false);
+      }
+    } else if (img->sprite && surface_ && img->sprite->pagePixels) {
       const float angle = go.transform.angle();
       // Whole pixels the way SDL takes a float rectangle, toward zero.
       if (std::fabs(angle) > 0.01f)

@@ -105,6 +105,8 @@ class Renderer {
   void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
                   float vpH);
   void DrawCanvas(Engine& engine, const Canvas& canvas);
+  /// Under an interface cover over the whole picture: the cameras' stretches kept, nothing drawn.
+  void KeepUnderCover(const Engine& engine, Camera* const* cams, int camCount);
   void DrawFocus(const Canvas& canvas, const PointerHandler& focus);
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
   /// Where an interface image lands on the picture, before whole pixels are taken.

@@ -526,7 +526,7 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   // Every texel alike, the filter gives that colour back wherever it samples: a cover or a bar
   // over the whole picture is filled, never stretched into the room.
   if (std::uint32_t colour = 0; !coverage && OneColour(src, colour)) {
-    FillColour(colour, x0, y0, x1, y1, tint);
+    if (!onlyKeep_) FillColour(colour, x0, y0, x1, y1, tint);
     return;
   }
   const int count = x1 - x0;
@@ -556,6 +556,13 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
     keptThisFrame_ += size;
     make = true;
   }
+  if (onlyKeep_) {
+    // No rows drawn: the stretch into the room alone.
+    auto none = [](const auto*, std::uint32_t*) {};
+    if (make && coverage) Draw<1>(src, true, kept, dx, dy, dw, dh, x0, count, y0, y0, flipX, flipY, none);
+    if (make && !coverage) Draw<4>(src, true, kept, dx, dy, dw, dh, x0, count, y0, y0, flipX, flipY, none);
+    return;
+  }
   // Opaque and untinted, a copy replaces what is under it: nothing to read back and blend.
   const bool replaces = src.opaque && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
   auto put = [replaces, tint, count](const std::uint32_t* from, std::uint32_t* to) {
@@ -577,7 +584,7 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
 DB_WIDE_LANES void SoftwareBlitter::CopyTurned(const Image& src, float x, float y, float w, float h,
                                                double degrees, float cx, float cy, Tint tint, bool flipX,
                                                bool flipY) {
-  if (!pixels_ || !src.pixels || src.w <= 0 || src.h <= 0 || !(w > 0.0f) || !(h > 0.0f)) return;
+  if (onlyKeep_ || !pixels_ || !src.pixels || src.w <= 0 || src.h <= 0 || !(w > 0.0f) || !(h > 0.0f)) return;
   const double rad = degrees * 3.14159265358979323846 / 180.0;
   const double c = std::cos(rad), s = std::sin(rad);
   const double px = static_cast<double>(x) + cx, py = static_cast<double>(y) + cy;

@@ -44,6 +44,11 @@ class SoftwareBlitter {
   /// Bytes of the room holding kept images now.
   std::size_t keptBytes() const { return stretchedUsed_ * sizeof(std::uint32_t); }
 
+  /// While on, Copy draws nothing and only makes the kept stretch the image will be drawn from
+  /// (within the frame's share, as a drawing would), and CopyTurned does nothing: for what a
+  /// cover hides now and shows soon.
+  void OnlyKeep(bool on) { onlyKeep_ = on; }
+
   /// The image stretched onto the whole-pixel rectangle dx, dy, dw, dh, mirrored on request.
   void Copy(const Image& src, int dx, int dy, int dw, int dh, Tint tint, bool flipX = false,
             bool flipY = false);
@@ -121,6 +126,7 @@ class SoftwareBlitter {
   std::size_t StaleUnits() const;
   unsigned frame_ = 0;
   unsigned packedAt_ = 0;  ///< the last frame KeepOnlyRecent ran in
+  bool onlyKeep_ = false;
 
   std::uint32_t* pixels_ = nullptr;
   int pitch_ = 0;

@@ -158,6 +158,32 @@ TEST(SoftwareBlitter, AStretchedImageKeptBetweenFramesGivesTheSamePixels) {
   }
 }
 
+// What a cover hides: two frames of keeping only draw nothing (not even a turned copy) but leave
+// the stretches kept, and the first frame drawn blends them and makes none, with the same pixels.
+TEST(SoftwareBlitter, KeepingOnlyDrawsNothingAndTheFirstDrawnFrameUsesWhatWasKept) {
+  Page page;
+  Picture fresh(12, 12);
+  const std::vector<std::uint32_t> expected = DrawFrame(fresh, page);
+  Picture keeping(12, 12);
+  keeping.blitter.KeepStretched(64u << 10);
+  const std::vector<std::uint32_t> untouched(keeping.pixels.size(), kBack);
+  std::size_t kept = 0;
+  for (int frame = 0; frame < 2; ++frame) {
+    keeping.blitter.OnlyKeep(true);
+    EXPECT_EQ(DrawFrame(keeping, page), untouched) << "frame " << frame;
+    keeping.blitter.CopyTurned(page.image(), 2.0f, 2.0f, 6.0f, 4.0f, 30.0, 3.0f, 2.0f, {});
+    EXPECT_EQ(keeping.pixels, untouched) << "frame " << frame;
+    keeping.blitter.OnlyKeep(false);
+    if (frame == 0) {
+      EXPECT_EQ(keeping.blitter.keptBytes(), 0u) << "an image is kept at its second sight";
+    }
+    kept = keeping.blitter.keptBytes();
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_EQ(DrawFrame(keeping, page), expected);
+  EXPECT_EQ(keeping.blitter.keptBytes(), kept) << "nothing more was made";
+}
+
 TEST(SoftwareBlitter, KeptImagesFollowTheirPixels) {
   Page page;
   Picture pic(12, 12);
