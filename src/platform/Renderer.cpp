@@ -761,7 +761,8 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
     if (!covered && img->sprite && !img->sprite->texture && !img->sprite->pagePixels && atlas_)
       atlas_->Require(*img->sprite);
     if (covered) {
-      if (img->sprite->pagePixels) {
+      // A turned copy is never kept, so a turned image has nothing to make ahead.
+      if (img->sprite->pagePixels && std::fabs(go.transform.angle()) <= 0.01f) {
         blitter_.OnlyKeep(true);
         blitter_.Copy(ImageOf(*img->sprite), static_cast<int>(dst.x), static_cast<int>(dst.y),
                       static_cast<int>(dst.w), static_cast<int>(dst.h), TintOf(img->color), img->flipX,
