@@ -3,6 +3,7 @@
 #include "app/Replay.h"
 #include "app/ReplayRecorder.h"
 #include "platform/Input.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/Storage.h"
 #include "platform/Time.h"
 #include "support/Saves.h"
@@ -403,8 +404,13 @@ TEST(ReplayRecording, ARecordedSessionAllocatesNoMoreThanAnUnrecordedOne) {
     EXPECT_TRUE(script.Parse(kScript, "script", error)) << error;
     session.AddScript(std::move(script));
     while (session.engine().time.frameCount < 400) session.Step();
+    // The count is the whole process's: the threads beside the game (the art's check, the
+    // writer) are done or idle first, and the writer's work from the counted frames is in it.
+    session.engine().atlas.ThrowIfPageCorrupt(true);
+    session.engine().storage.Flush();
     const std::size_t before = HeapAllocations();
     while (session.engine().time.frameCount < 900) session.Step();
+    session.engine().storage.Flush();
     return HeapAllocations() - before;
   };
   EXPECT_EQ(allocations(true), allocations(false));
