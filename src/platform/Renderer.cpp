@@ -665,9 +665,7 @@ void Renderer::Draw(Engine& engine) {
       SDL_RenderFlush(renderer_);
       blitter_.Clip(vp.x, vp.y, vp.w, vp.h);
     }
-    for (const DrawItem& it : items_)
-      DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.x), static_cast<float>(vp.y),
-                 static_cast<float>(vp.w), static_cast<float>(vp.h));
+    DrawGathered(cam, vp, false);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderSetViewport(renderer_, &whole);
@@ -688,16 +686,20 @@ void Renderer::KeepUnderCover(const Engine& engine, Camera* const* cams, int cam
     if (vp.w <= 0 || vp.h <= 0) continue;
     blitter_.Clip(vp.x, vp.y, vp.w, vp.h);
     Gather(engine, cam);
-    const float ppu = cam.PixelsPerUnit(width_, height_);
-    const Vec3 cp = cam.transform().position();
     // Only from pages already in: one still decoding is not waited for.
-    for (const DrawItem& it : items_)
-      if (it.sprite->sprite->pagePixels)
-        DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.x), static_cast<float>(vp.y),
-                   static_cast<float>(vp.w), static_cast<float>(vp.h));
+    DrawGathered(cam, vp, true);
   }
   blitter_.Unclip();
   blitter_.OnlyKeep(false);
+}
+
+void Renderer::DrawGathered(const Camera& cam, const PixelRect& vp, bool pagesInOnly) {
+  const float ppu = cam.PixelsPerUnit(width_, height_);
+  const Vec3 cp = cam.transform().position();
+  for (const DrawItem& it : items_)
+    if (!pagesInOnly || it.sprite->sprite->pagePixels)
+      DrawSprite(*it.sprite, ppu, {cp.x, cp.y}, static_cast<float>(vp.x), static_cast<float>(vp.y),
+                 static_cast<float>(vp.w), static_cast<float>(vp.h));
 }
 
 void Renderer::DrawFocus(const Canvas& canvas, const PointerHandler& focus) {
@@ -753,24 +755,17 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
   const Vec3 p = go.transform.position();
   const Vec2 centre = canvas.CanvasToScreen({p.x, p.y}, width_, height_);
   const Vec2 scale = go.transform.lossyScale();
-  // Under the cover nothing of it would show: at most its stretch is kept for when it does.
+  // Under the cover nothing of it would show: at most a copy from a page already in is kept
+  // for when it does.
   const bool covered = uiCover_ != nullptr;
   if (const UiImage* img = go.GetComponent<UiImage>();
-      img && img->enabled() && (!covered || (surface_ && img->sprite))) {
+      img && img->enabled() && (!covered || (surface_ && img->sprite && img->sprite->pagePixels))) {
     const SDL_FRect dst = ImageRect(canvas, go, *img);
-    if (!covered && img->sprite && !img->sprite->texture && !img->sprite->pagePixels && atlas_)
+    if (img->sprite && !img->sprite->texture && !img->sprite->pagePixels && atlas_)
       atlas_->Require(*img->sprite);
-    if (covered) {
-      // A turned copy is never kept, so a turned image has nothing to make ahead.
-      if (img->sprite->pagePixels && std::fabs(go.transform.angle()) <= 0.01f) {
-        blitter_.OnlyKeep(true);
-        blitter_.Copy(ImageOf(*img->sprite), static_cast<int>(dst.x), static_cast<int>(dst.y),
-                      static_cast<int>(dst.w), static_cast<int>(dst.h), TintOf(img->color), img->flipX,
-                      false);
-        blitter_.OnlyKeep(false);
-      }
-    } else if (img->sprite && surface_ && img->sprite->pagePixels) {
+    if (img->sprite && surface_ && img->sprite->pagePixels) {
       const float angle = go.transform.angle();
+      blitter_.OnlyKeep(covered);
       // Whole pixels the way SDL takes a float rectangle, toward zero.
       if (std::fabs(angle) > 0.01f)
         blitter_.CopyTurned(ImageOf(*img->sprite), dst.x, dst.y, dst.w, dst.h, -angle, dst.w * 0.5f,
@@ -779,6 +774,7 @@ void Renderer::DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go
         blitter_.Copy(ImageOf(*img->sprite), static_cast<int>(dst.x), static_cast<int>(dst.y),
                       static_cast<int>(dst.w), static_cast<int>(dst.h), TintOf(img->color), img->flipX,
                       false);
+      blitter_.OnlyKeep(false);
     } else if (img->sprite && img->sprite->texture) {
       const Sprite* sp = img->sprite;
       const SDL_Rect src{sp->x, sp->y, sp->w, sp->h};

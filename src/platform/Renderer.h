@@ -105,6 +105,9 @@ class Renderer {
   void DrawSprite(const SpriteRenderer& s, float ppu, Vec2 camPos, float vpX, float vpY, float vpW,
                   float vpH);
   void DrawCanvas(Engine& engine, const Canvas& canvas);
+  /// The sprites last gathered, drawn in the camera's viewport; with pagesInOnly, those whose
+  /// page is not in yet are left out rather than waited for.
+  void DrawGathered(const Camera& cam, const PixelRect& vp, bool pagesInOnly);
   /// Under an interface cover over the whole picture: the cameras' stretches kept, nothing drawn.
   void KeepUnderCover(const Engine& engine, Camera* const* cams, int camCount);
   void DrawFocus(const Canvas& canvas, const PointerHandler& focus);

@@ -556,13 +556,9 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
     keptThisFrame_ += size;
     make = true;
   }
-  if (onlyKeep_) {
-    // No rows drawn: the stretch into the room alone.
-    auto none = [](const auto*, std::uint32_t*) {};
-    if (make && coverage) Draw<1>(src, true, kept, dx, dy, dw, dh, x0, count, y0, y0, flipX, flipY, none);
-    if (make && !coverage) Draw<4>(src, true, kept, dx, dy, dw, dh, x0, count, y0, y0, flipX, flipY, none);
-    return;
-  }
+  if (onlyKeep_ && !make) return;
+  // Keeping only, no rows are drawn: the stretch into the room alone.
+  const int last = onlyKeep_ ? y0 : y1;
   // Opaque and untinted, a copy replaces what is under it: nothing to read back and blend.
   const bool replaces = src.opaque && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
   auto put = [replaces, tint, count](const std::uint32_t* from, std::uint32_t* to) {
@@ -575,9 +571,9 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
     auto blend = [this, tint, count](const std::uint8_t* from, std::uint32_t* to) {
       BlendCoverage(from, to, count, tint);
     };
-    Draw<1>(src, make, kept, dx, dy, dw, dh, x0, count, y0, y1, flipX, flipY, blend);
+    Draw<1>(src, make, kept, dx, dy, dw, dh, x0, count, y0, last, flipX, flipY, blend);
   } else {
-    Draw<4>(src, make, kept, dx, dy, dw, dh, x0, count, y0, y1, flipX, flipY, put);
+    Draw<4>(src, make, kept, dx, dy, dw, dh, x0, count, y0, last, flipX, flipY, put);
   }
 }
 
