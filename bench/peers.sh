@@ -12,15 +12,21 @@
 # on all three alike. Each run gets a fresh Xvfb (1920x1080x24, no window manager), a fresh HOME,
 # SDL_AUDIODRIVER=dummy, and the game's default window size (ours: --screen 1280x720).
 # Per run:
-#   first drawn frame  a small X client (built here with cc -lX11) takes the time, forks and execs
-#                      the game, then every 2 ms reads the whole image of each mapped top-level
-#                      window (the read itself takes a few ms); "drawn" is the first time one of
+#   first drawn frame  a small X client (built here with cc -lX11 -lXext) takes the time, forks and
+#                      execs the game, then every 2 ms reads the whole image of each mapped
+#                      top-level window through a shared memory segment (MIT-SHM; a plain
+#                      XGetImage, sent over the socket, took 7-12 ms a read of our 1280x720 window
+#                      and held the server from the game's own updates meanwhile, so a frame was
+#                      seen up to two reads late; PEERS_PLAIN_READ=1 reads that way, to compare
+#                      with figures taken before); "drawn" is the first time one of
 #                      them (at least 64x64) is not a single colour, so a cleared or unpainted
 #                      window does not count. A peer's intro or loading screen counts: it is what
 #                      that game first shows (kobodl: its loading bar; starfighter: its intro's
 #                      backdrop; ours: the main menu, after the flat cover it shows for its first
-#                      0.1 s, which as one colour does not count). The time includes up to one poll
-#                      of detection lag (about 10 ms on a loaded machine).
+#                      0.1 s, which as one colour does not count). The time is taken once the image
+#                      that shows it has been read, before that image is written out as
+#                      first.ppm (about 30 ms for ours, which figures before counted too); it
+#                      includes up to one poll of detection lag (2 ms and a read).
 #   present            a cross-check only: an LD_PRELOAD shim (loaded into all three, so all pay
 #                      the same) prints the time of the first SDL_RenderPresent / SDL_Flip /
 #                      SDL_UpdateRect(s) / SDL_UpdateWindowSurface(Rects) / SDL_GL_Swap* call;
@@ -57,6 +63,7 @@ need=()
 command -v Xvfb > /dev/null || need+=(xvfb)
 command -v cc > /dev/null || need+=(gcc libc6-dev)
 [ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
+[ -f /usr/include/X11/extensions/XShm.h ] || need+=(libxext-dev)
 command -v python3 > /dev/null || need+=(python3)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
@@ -79,6 +86,9 @@ cat > "$work/firstdraw.c" << 'EOF'
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -127,7 +137,51 @@ static int uniform(XImage *img, int w, int h) {
   return 1;
 }
 
-static int drawn(Display *d, Window root, const char *shot) {
+/* One segment the size of the whole screen serves every read; none when the server has no MIT-SHM
+   or PEERS_PLAIN_READ is set, and then each read comes over the socket. */
+static XShmSegmentInfo shm;
+
+static void open_shared(Display *d) {
+  const char *plain = getenv("PEERS_PLAIN_READ");
+  if ((plain && *plain && *plain != '0') || !XShmQueryExtension(d)) return;
+  Screen *s = DefaultScreenOfDisplay(d);
+  shm.shmid = shmget(IPC_PRIVATE, (size_t)WidthOfScreen(s) * HeightOfScreen(s) * 4, IPC_CREAT | 0600);
+  if (shm.shmid < 0) return;
+  shm.shmaddr = shmat(shm.shmid, NULL, 0);
+  shmctl(shm.shmid, IPC_RMID, NULL); /* gone once both sides detach, even if we are killed */
+  if (shm.shmaddr == (char *)-1) {
+    shm.shmaddr = NULL;
+    return;
+  }
+  shm.readOnly = False;
+  if (!XShmAttach(d, &shm)) {
+    shmdt(shm.shmaddr);
+    shm.shmaddr = NULL;
+  }
+  XSync(d, False);
+}
+
+static XImage *read_window(Display *d, Window w, const XWindowAttributes *a) {
+  if (!shm.shmaddr || a->depth != DefaultDepth(d, DefaultScreen(d)))
+    return XGetImage(d, w, 0, 0, a->width, a->height, AllPlanes, ZPixmap);
+  XImage *img = XShmCreateImage(d, a->visual, a->depth, ZPixmap, NULL, &shm, a->width, a->height);
+  if (!img) return NULL;
+  if ((size_t)img->bytes_per_line * img->height > (size_t)WidthOfScreen(DefaultScreenOfDisplay(d)) *
+                                                       HeightOfScreen(DefaultScreenOfDisplay(d)) * 4) {
+    XDestroyImage(img);
+    return XGetImage(d, w, 0, 0, a->width, a->height, AllPlanes, ZPixmap);
+  }
+  img->data = shm.shmaddr;
+  if (!XShmGetImage(d, w, img, 0, 0, AllPlanes)) {
+    img->data = NULL;
+    XDestroyImage(img);
+    return NULL;
+  }
+  return img;
+}
+
+/* seen: when the drawn image had been read, before the copy of it is written (a few tens of ms). */
+static int drawn(Display *d, Window root, const char *shot, double *seen) {
   Window r, p, *kids = NULL;
   unsigned n = 0;
   int found = 0;
@@ -135,10 +189,12 @@ static int drawn(Display *d, Window root, const char *shot) {
   for (unsigned i = 0; i < n && !found; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable || a.width < 64 || a.height < 64) continue;
-    XImage *img = XGetImage(d, kids[i], 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    XImage *img = read_window(d, kids[i], &a);
     if (!img) continue;
     found = !uniform(img, a.width, a.height);
+    if (found) *seen = now();
     if (found && shot) save(img, a.width, a.height, shot);
+    if (shm.shmaddr && img->data == shm.shmaddr) img->data = NULL; /* the segment stays ours */
     XDestroyImage(img);
   }
   if (kids) XFree(kids);
@@ -154,6 +210,7 @@ int main(int argc, char **argv) {
   Display *d = XOpenDisplay(NULL);
   if (!d) return 2;
   XSetErrorHandler(quiet);
+  open_shared(d);
   Window root = DefaultRootWindow(d);
   double t0 = now();
   pid_t pid = fork();
@@ -163,11 +220,16 @@ int main(int argc, char **argv) {
   }
   double ms = -1;
   while (now() - t0 < timeout && waitpid(pid, NULL, WNOHANG) == 0) {
-    if (drawn(d, root, shot)) {
-      ms = (now() - t0) * 1000;
+    double seen = 0;
+    if (drawn(d, root, shot, &seen)) {
+      ms = (seen - t0) * 1000;
       break;
     }
     usleep(poll);
+  }
+  if (shm.shmaddr) {
+    XShmDetach(d, &shm);
+    shmdt(shm.shmaddr);
   }
   XCloseDisplay(d);
   char tmp[4096];
@@ -223,7 +285,7 @@ PASS(int, SDL_UpdateWindowSurface, (void *w), (w))
 PASS(int, SDL_UpdateWindowSurfaceRects, (void *w, const void *r, int n), (w, r, n))
 EOF
 
-cc -O2 -o "$work/firstdraw" "$work/firstdraw.c" -lX11
+cc -O2 -o "$work/firstdraw" "$work/firstdraw.c" -lX11 -lXext
 cc -O2 -shared -fPIC -o "$work/present.so" "$work/present.c" -ldl
 
 seed="$work/menu-data"
