@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "platform/AssetError.h"
 #include "platform/AudioSystem.h"
@@ -53,6 +55,39 @@ int FinishSavesBeforeSuspend(void* storage, SDL_Event* ev) {
     static_cast<const Storage*>(storage)->Drain();
   return 0;
 }
+
+/// The game reads keys, never typed text, yet the X video start reads the locale's whole compose
+/// table for its input method: 10-15 ms of the start. An empty table is named while the video
+/// starts, and the user's own setting comes back after, for whatever the game opens later (a
+/// browser). The threads running then (the writer, the art's decoders, the sound) never read
+/// the environment.
+class EmptyComposeTable {
+ public:
+  EmptyComposeTable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (const char* v = std::getenv(kName)) {
+      had_ = true;
+      old_ = v;
+    }
+    setenv(kName, "/dev/null", 1);
+#endif
+  }
+  ~EmptyComposeTable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (had_)
+      setenv(kName, old_.c_str(), 1);
+    else
+      unsetenv(kName);
+#endif
+  }
+  EmptyComposeTable(const EmptyComposeTable&) = delete;
+  EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+ private:
+  static constexpr const char* kName = "XCOMPOSEFILE";
+  bool had_ = false;
+  std::string old_;
+};
 
 }  // namespace
 
@@ -126,11 +161,14 @@ Engine::Engine(const EngineConfig& config)
                             Renderer::DrawsFromMemory(headless_);
     if (pagesFirst) atlas.StartLoadingPixels(atlasDir);
     if (!headless_) {
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("video: ") + SDL_GetError());
+      {
+        const EmptyComposeTable noCompose;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+          throw std::runtime_error(std::string("video: ") + SDL_GetError());
+      }
       sdlVideo_ = true;
-      // A machine without pads plays on without them.
-      sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+      // Pads are looked for after the first frame (see Frame).
+      padsToOpen_ = true;
       desktop.Load(storage);
       input.rumbleEnabled = desktop.rumble;
       if (!config.sizeGiven && desktop.windowWidth > 0) {
@@ -845,6 +883,12 @@ void Engine::Frame(bool draw) {
     renderer.Present();
   }
   if (renderer.isOpen()) renderer.PrepareOneLaterFont();
+  if (padsToOpen_) {
+    // A few ms, counted in the start-up cover's time; the pads already plugged in come as
+    // added devices in the next frame's events. A machine without pads plays on without them.
+    padsToOpen_ = false;
+    sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
   const std::size_t allocations2 = allocationCounter_ ? allocationCounter_() : 0;
   const auto t2 = std::chrono::steady_clock::now();
   cost_ = {Micros(t0, t1), Micros(t1, t2), allocations2 - allocations1, loadMicros_};

@@ -118,13 +118,10 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
       if (!MakeSoftwarePicture(roomW, roomH, error)) return false;
       softwareWindow_ = true;
       // Else SDL backs the window's surface with a GL texture, and the GL it avoided comes back.
+      // That surface, its shared image and the wait for it to be shown (10-20 ms in all) come
+      // with the first frame's present: the start-up cover's time runs from the first frame, so
+      // they are not waited for on top of it.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      // The window's first update makes its shared image and waits for it to be shown: done
-      // now, black, while the game builds, and not in the first frame.
-      if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) {
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        SDL_UpdateWindowSurface(window_);
-      }
     } else {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

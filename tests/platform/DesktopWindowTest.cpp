@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,31 @@ TEST_F(DesktopWindowTest, PadEventsHoldKeysAndAnUnpluggedPadLetsGoOfThem) {
   EXPECT_TRUE(in.GetKeyUp(Input::Key::PadA));
   EXPECT_TRUE(in.GetKeyUp(Input::Key::PadRightTrigger));
   EXPECT_FALSE(in.GetKey(Input::Key::Back));
+}
+
+TEST_F(DesktopWindowTest, TheVideoStartPutsTheComposeSettingBackAndPadsAreLookedForAfterTheFirstFrame) {
+  // The video starts with an empty compose table; the player's own setting, or none, comes back.
+  for (const char* before : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+    if (before)
+      setenv("XCOMPOSEFILE", before, 1);
+    else
+      unsetenv("XCOMPOSEFILE");
+    engine_.reset();
+    Open();
+    const char* after = std::getenv("XCOMPOSEFILE");
+    if (before) {
+      ASSERT_NE(after, nullptr);
+      EXPECT_STREQ(after, before);
+    } else {
+      EXPECT_EQ(after, nullptr) << after;
+    }
+  }
+  unsetenv("XCOMPOSEFILE");
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the pads wait for the first frame";
+  engine_->Frame();
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  engine_.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 }
 
 TEST(PadInput, TwoPadsHoldingOneButtonReleaseItWhenBothLetGo) {
