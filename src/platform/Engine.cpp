@@ -192,7 +192,9 @@ Engine::Engine(const EngineConfig& config)
       std::string error;
       if (!settings.LoadFile(config.assetsDir + "/settings.json", error)) throw AssetError(error);
       if (pagesFirst) {
-        atlas.FinishLoading();
+        // A window goes on while the art shown at any time decodes (the first frames are under
+        // the start-up cover); a run without one waits, so that every frame it draws is the same.
+        atlas.FinishLoading(/*waitForPixels=*/headless_);
         renderer.UseAtlas(atlas);
       } else if (config.atlasPixels)
         atlas.Load(atlasDir, renderer.isOpen() ? renderer.sdl() : nullptr);

@@ -598,8 +598,18 @@ void Renderer::Draw(Engine& engine) {
   // the interface before it; else the last camera over the whole picture whose opaque sprites
   // hide all of it hides everything drawn before it, the clear included: drawing starts there.
   uiCover_ = nullptr;
+  coverDecoding_ = false;
   if (surface_)
     for (const Canvas* c : engine.canvases()) FindUiCover(*c, *c->gameObject());
+  if (!uiCover_ && coverDecoding_) {
+    // An image over the whole picture (the start-up cover, as the window opens) is still
+    // decoding: the frame stays black rather than wait for it or show what it is there to hide.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
   int first = -1;
   if (uiCover_) {
     first = camCount;
@@ -741,6 +751,12 @@ void Renderer::FindUiCover(const Canvas& canvas, const GameObject& go) {
     const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
     if (x <= 0 && y <= 0 && x + static_cast<int>(r.w) >= width_ && y + static_cast<int>(r.h) >= height_)
       uiCover_ = &go;
+  } else if (img && img->enabled() && img->sprite && !img->sprite->pagePixels && atlas_ &&
+             atlas_->Decoding(*img->sprite)) {
+    const SDL_FRect r = ImageRect(canvas, go, *img);
+    if (r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= static_cast<float>(width_) &&
+        r.y + r.h >= static_cast<float>(height_))
+      coverDecoding_ = true;
   }
   for (const GameObject* child : go.children()) FindUiCover(canvas, *child);
 }

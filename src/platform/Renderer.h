@@ -114,7 +114,8 @@ class Renderer {
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
   /// Where an interface image lands on the picture, before whole pixels are taken.
   SDL_FRect ImageRect(const Canvas& canvas, const GameObject& go, const UiImage& img) const;
-  /// The last opaque interface image over the whole picture under go, into uiCover_.
+  /// The last opaque interface image over the whole picture under go, into uiCover_; one whose
+  /// page is still decoding sets coverDecoding_.
   void FindUiCover(const Canvas& canvas, const GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go, bool shown);
@@ -150,6 +151,7 @@ class Renderer {
   std::vector<DrawItem> items_;
   // The interface image that hides all drawn before it this frame, until drawing reaches it.
   const GameObject* uiCover_ = nullptr;
+  bool coverDecoding_ = false;
   std::vector<TintState> tints_;
   std::string fontRegular_;
   std::string fontBold_;

@@ -159,13 +159,6 @@ bool AllOpaque(const PagePixels& on, int x0, int y0, int w, int h) {
   return true;
 }
 
-// Each sprite of the page whose every texel has full alpha is marked so: drawn untinted it hides
-// whatever lies under it. Each page's worker marks only its own page's sprites.
-void MarkOpaque(std::vector<Sprite>& sprites, int page, const PagePixels& on) {
-  for (Sprite& s : sprites)
-    if (s.page == page) s.opaque = AllOpaque(on, s.x, s.y, s.w, s.h);
-}
-
 // Workers decode the pages a band at a time; the calling thread, which owns the renderer, uploads
 // each band and hands its buffer back, so only a couple of bands a page are ever in memory.
 // Returns why an upload failed, or nothing; a page that does not decode keeps its error. A set
@@ -277,9 +270,11 @@ Sprite ParseSprite(const std::string& name, const json& node) {
 
 }  // namespace
 
-// Pages held in the atlas's own memory: those of group "" always, a stage's while it is kept. One
-// worker decodes the pages asked for later, so the caller never waits unless it draws one first.
+// Pages held in the atlas's own memory: those of group "" always, a stage's while it is kept. A
+// few workers decode the pages asked for, so the caller never waits unless it draws one first.
 struct SpriteAtlas::OwnPages {
+  /// The start-up's two large pages decode side by side, and a stage's with the menu's.
+  static constexpr std::size_t kWorkers = 3;
   enum class State : unsigned char { Absent, Queued, Decoding, Decoded, Resident, Failed };
   struct Page {
     fs::path path;
@@ -297,8 +292,9 @@ struct SpriteAtlas::OwnPages {
   std::vector<Page> pages;
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::size_t> queue;  ///< pages waiting for the worker, oldest first; guarded by mutex
-  std::thread worker;
+  std::vector<std::size_t> queue;    ///< pages waiting for a worker, oldest first; guarded by mutex
+  std::vector<std::thread> workers;  ///< guarded by mutex
+  std::size_t idle = 0;              ///< workers waiting for a page; guarded by mutex
   bool stop = false;
   std::vector<std::string> groups;  ///< the named groups; a group's index is its bit
   struct Keeper {
@@ -314,13 +310,16 @@ struct SpriteAtlas::OwnPages {
       stop = true;
     }
     changed.notify_all();
-    if (worker.joinable()) worker.join();
+    // None is started once stop is set, so the list no longer changes.
+    for (std::thread& t : workers) t.join();
   }
 
   void Work() {
     std::unique_lock lock(mutex);
     for (;;) {
+      ++idle;
       changed.wait(lock, [&] { return stop || !queue.empty(); });
+      --idle;
       if (stop) return;
       const std::size_t i = queue.front();
       queue.erase(queue.begin());
@@ -369,7 +368,7 @@ struct SpriteAtlas::OwnPages {
     if (!page.pixels) page.pixels = MapPage(static_cast<std::size_t>(page.w) * page.h);
     page.state = State::Queued;
     queue.insert(first ? queue.begin() : queue.end(), i);
-    if (!worker.joinable()) worker = std::thread([this] { Work(); });
+    if (queue.size() > idle && workers.size() < kWorkers) workers.emplace_back([this] { Work(); });
     changed.notify_all();
   }
 };
@@ -509,7 +508,19 @@ SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
   return staged;
 }
 
+struct SpriteAtlas::Served {
+  std::vector<Sprite> sprites;
+  std::vector<TexturePtr> pages;
+  std::unique_ptr<OwnPages> own;
+  float pixelsPerUnit = 0.0f;
+};
+
 void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory) {
+  Install(Prepare(staged, std::move(pages), std::move(memory)));
+}
+
+SpriteAtlas::Served SpriteAtlas::Prepare(Staged& staged, std::vector<TexturePtr> pages,
+                                         std::vector<PageMemory> memory) {
   for (Sprite& s : staged.sprites) {
     const auto page = static_cast<std::size_t>(s.page);
     if (page < pages.size()) s.texture = pages[page].get();
@@ -548,13 +559,17 @@ void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vect
     }
     for (OwnPages::Page& page : own->pages) page.opaque.assign(page.sprites.size(), 0);
   }
+  return {std::move(staged.sprites), std::move(pages), std::move(own), staged.pixelsPerUnit};
+}
+
+void SpriteAtlas::Install(Served&& served) {
   check_.reset();
   pending_.reset();
   own_.reset();
-  sprites_ = std::move(staged.sprites);
-  pages_ = std::move(pages);
-  own_ = std::move(own);
-  pixelsPerUnit_ = staged.pixelsPerUnit;
+  sprites_ = std::move(served.sprites);
+  pages_ = std::move(served.pages);
+  own_ = std::move(served.own);
+  pixelsPerUnit_ = served.pixelsPerUnit;
 }
 
 void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater) {
@@ -595,51 +610,57 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
 }
 
 struct SpriteAtlas::PendingPixels {
-  Staged staged;
-  std::vector<PageMemory> memory;
-  std::vector<std::thread> decoders;
-  std::atomic<bool> cancel{false};
+  /// Reads the index and the pages' headers, then queues the pages of group "" on the own
+  /// pages' workers; what it threw, if anything.
+  std::thread starter;
+  std::exception_ptr failure;
+  Served served;
   ~PendingPixels() {
-    cancel = true;
-    for (std::thread& t : decoders)
-      if (t.joinable()) t.join();
+    if (starter.joinable()) starter.join();
+  }
+  void Start(const std::string& folder) {
+    Staged staged = Stage(folder);
+    // The workers read each page again from its start; the headers were checked.
+    served = Prepare(staged, {}, std::vector<PageMemory>(staged.images.size()));
+    staged.images.clear();
+    OwnPages& own = *served.own;
+    std::lock_guard lock(own.mutex);
+    for (std::size_t i = 0; i < own.pages.size(); ++i)
+      if (own.pages[i].wanted) own.Queue(i, false);
   }
 };
 
 void SpriteAtlas::StartLoadingPixels(const std::string& folder) {
   auto pending = std::make_unique<PendingPixels>();
-  pending->staged = Stage(folder);
-  for (std::size_t i = 0; i < pending->staged.images.size(); ++i) {
-    // A stage's pages wait until the game keeps that stage.
-    if (!pending->staged.groups[i].empty()) {
-      pending->memory.emplace_back();
-      auto closed = std::make_unique<PageReader>();
-      closed->path = pending->staged.images[i]->path;
-      pending->staged.images[i] = std::move(closed);
-      continue;
+  // Reading the index takes a few milliseconds that the caller spends opening the window.
+  pending->starter = std::thread([p = pending.get(), folder] {
+    try {
+      p->Start(folder);
+    } catch (...) {
+      p->failure = std::current_exception();
     }
-    const auto [w, h] = pending->staged.sizes[i];
-    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    // Left uninitialised: each page's memory is first touched by the thread decoding into it,
-    // not zeroed on this one first.
-    pending->memory.push_back(MapPage(count));
-    const PagePixels to{reinterpret_cast<unsigned char*>(pending->memory.back().get()), w * 4, w, h};
-    pending->decoders.emplace_back([img = pending->staged.images[i].get(), to, cancel = &pending->cancel,
-                                    sprites = &pending->staged.sprites, page = static_cast<int>(i)] {
-      DecodeInPlace(*img, to, cancel);
-      if (img->error.empty() && !*cancel) MarkOpaque(*sprites, page, to);
-    });
-  }
+  });
   pending_ = std::move(pending);
 }
 
-void SpriteAtlas::FinishLoading() {
+void SpriteAtlas::FinishLoading(bool waitForPixels) {
   if (!pending_) return;
   std::unique_ptr<PendingPixels> pending = std::move(pending_);
-  for (std::thread& t : pending->decoders) t.join();
-  for (const auto& img : pending->staged.images)
-    if (!img->error.empty()) throw AssetError(img->error);
-  Serve(pending->staged, {}, std::move(pending->memory));
+  pending->starter.join();
+  if (pending->failure) std::rethrow_exception(pending->failure);
+  OwnPages& own = *pending->served.own;
+  if (waitForPixels) {
+    std::unique_lock lock(own.mutex);
+    using State = OwnPages::State;
+    const auto busy = [](const OwnPages::Page& p) {
+      return p.state == State::Queued || p.state == State::Decoding;
+    };
+    own.changed.wait(lock, [&] { return std::none_of(own.pages.begin(), own.pages.end(), busy); });
+    for (const OwnPages::Page& p : own.pages)
+      if (p.state == State::Failed) throw AssetError(p.error);
+  }
+  Install(std::move(pending->served));
+  Update();
 }
 
 void SpriteAtlas::Publish(std::size_t index) {
@@ -656,10 +677,13 @@ void SpriteAtlas::Publish(std::size_t index) {
 void SpriteAtlas::Settle(std::size_t index) {
   OwnPages::Page& page = own_->pages[index];
   if (page.state == OwnPages::State::Failed) {
-    // Told once; its sprites are not drawn from then on.
-    if (!page.error.empty()) std::fprintf(stderr, "%s\n", page.error.c_str());
+    // Told once; its sprites are not drawn from then on. Without the art shown at any time the
+    // game cannot go on.
+    std::string error = std::move(page.error);
     page.error.clear();
     GiveBack(page.pixels);
+    if (page.bit < 0 && !error.empty()) throw AssetError(error);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
     return;
   }
   if (page.state != OwnPages::State::Decoded) return;
@@ -756,7 +780,10 @@ bool SpriteAtlas::Require(const Sprite& sprite) {
   OwnPages::Page& page = own_->pages[index];
   using State = OwnPages::State;
   std::unique_lock lock(own_->mutex);
-  if (page.state == State::Failed) return false;
+  if (page.state == State::Failed) {
+    Settle(index);
+    return false;
+  }
   // Shown before it was kept: this frame waits for it, and it stays for the rest of the scene.
   page.drawn = page.drawn || !page.wanted;
   page.wanted = true;
@@ -770,6 +797,15 @@ bool SpriteAtlas::Require(const Sprite& sprite) {
   own_->changed.wait(lock, [&] { return page.state != State::Queued && page.state != State::Decoding; });
   Settle(index);
   return sprite.pagePixels != nullptr;
+}
+
+bool SpriteAtlas::Decoding(const Sprite& sprite) const {
+  if (sprite.pagePixels || !own_ || sprite.page < 0 ||
+      static_cast<std::size_t>(sprite.page) >= own_->pages.size())
+    return false;
+  std::lock_guard lock(own_->mutex);
+  const OwnPages::State state = own_->pages[static_cast<std::size_t>(sprite.page)].state;
+  return state == OwnPages::State::Queued || state == OwnPages::State::Decoding;
 }
 
 void SpriteAtlas::ThrowIfPageCorrupt(bool wait) const {

@@ -40,14 +40,17 @@ class SpriteAtlas {
   void LoadCheckingLater(const std::string& folder);
 
   /// As Load, for a renderer that draws sprites from memory rather than textures: the index and
-  /// the pages' headers are read and checked now (throwing as Load does), and the pages decode
-  /// into memory the atlas owns on worker threads while the caller goes on. Nothing of the
+  /// the pages' headers are read and checked, and the pages of group "" (below) decode into
+  /// memory the atlas owns, all on worker threads while the caller goes on. Nothing of the
   /// folder is served until FinishLoading.
   void StartLoadingPixels(const std::string& folder);
 
-  /// Waits for StartLoadingPixels' pages and serves them. Throws AssetError naming a page that did
-  /// not decode; the atlas then keeps what it had. Does nothing when no load was started.
-  void FinishLoading();
+  /// Serves StartLoadingPixels' sprites. Throws AssetError as Load does for a bad index or page
+  /// header, and the atlas then keeps what it had. With waitForPixels, first waits for the pages
+  /// of group "" and throws the same way for one that did not decode; without, the sprites are
+  /// served at once and those pages come in as they decode (Update, Require), which then throw
+  /// AssetError for one that did not. Does nothing when no load was started.
+  void FinishLoading(bool waitForPixels = true);
 
   /// Pages held in the atlas's own memory (StartLoadingPixels) belong to a group: "" for the art
   /// shown at any time, a stage's or a panel's name for theirs. Only group "" is decoded at load.
@@ -65,6 +68,8 @@ class SpriteAtlas {
   /// Makes sure the sprite's page is in memory, waiting for its decode if need be; false when
   /// the sprite has no pixels to draw (drawn from a texture, never decoded, or a broken page).
   bool Require(const Sprite& sprite);
+  /// Whether the sprite's page is on its way into memory: asked for and not decoded yet.
+  bool Decoding(const Sprite& sprite) const;
 
   /// Throws the AssetError that LoadCheckingLater's check found, once it has found it; with
   /// wait, first waits for the check to end.
@@ -107,11 +112,15 @@ class SpriteAtlas {
   struct Staged;
   struct PendingPixels;
   struct OwnPages;
+  struct Served;
 
   static Staged Stage(const std::string& folder);
   void Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater);
   /// Takes over the staged sprites with their pages' textures, or their pages' own memory.
   void Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
+  /// Serve in two halves: what is served, made on any thread, then taken over.
+  static Served Prepare(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
+  void Install(Served&& served);
   // With own_'s lock held: sets the page's sprites' pixels as its state says, serves or lets go
   // of a decoded page, lets go of a page; Want marks what is kept and queues what is missing.
   void Publish(std::size_t page);

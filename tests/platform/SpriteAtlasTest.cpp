@@ -411,13 +411,67 @@ TEST(SpriteAtlas, PixelsLoadedAheadReportACorruptPageAndKeepTheLoadedAtlas) {
   EXPECT_NE(message.find("atlas1.png"), std::string::npos) << message;
   EXPECT_EQ(atlas.size(), before);
   EXPECT_EQ(atlas.Find("white"), nullptr);
-  // A lying header is refused at the start, before any thread decodes.
+  // A lying header is refused before anything is served, even by a load that does not wait.
   testsupport::WriteText(dir.path() / "atlas2.png", "\x89PNG\r\n\x1a\n and no more");
-  const std::string header = ThrownMessage([&] { atlas.StartLoadingPixels(dir.path().string()); });
+  atlas.StartLoadingPixels(dir.path().string());
+  const std::string header = ThrownMessage([&] { atlas.FinishLoading(/*waitForPixels=*/false); });
   EXPECT_NE(header.find("atlas2.png"), std::string::npos) << header;
+  EXPECT_EQ(atlas.size(), before);
   // An atlas dropped with its pages still decoding stops them and frees them.
   SpriteAtlas dropped;
   dropped.StartLoadingPixels(kCooked.string());
+}
+
+TEST(SpriteAtlas, PixelsServedWhileDecodingArriveAsLoadedAheadAndABrokenPageStopsTheDraw) {
+  SpriteAtlas waited;
+  waited.StartLoadingPixels(kCooked.string());
+  waited.FinishLoading();
+  SpriteAtlas atlas;
+  atlas.StartLoadingPixels(kCooked.string());
+  atlas.FinishLoading(/*waitForPixels=*/false);
+  // Every sprite is served at once; the art shown at any time comes in as it decodes.
+  ASSERT_EQ(atlas.size(), waited.size());
+  int compared = 0;
+  for (const Sprite* s : waited.WithPrefix("")) {
+    if (!s->pagePixels) continue;
+    const Sprite& mine = atlas.Get(s->name);
+    ASSERT_TRUE(atlas.Require(mine)) << s->name;
+    EXPECT_FALSE(atlas.Decoding(mine)) << s->name;
+    EXPECT_EQ(mine.opaque, s->opaque) << s->name;
+    for (int y = s->y; y < s->y + s->h; ++y)
+      ASSERT_EQ(std::memcmp(mine.pagePixels + static_cast<std::size_t>(y) * mine.pagePitch + s->x,
+                            s->pagePixels + static_cast<std::size_t>(y) * s->pagePitch + s->x,
+                            static_cast<std::size_t>(s->w) * 4),
+                0)
+          << s->name << " row " << y;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+  // A stage's page is not on its way until it is kept.
+  const json index = json::parse(ReadText(kCooked / "atlas.json"));
+  for (const Sprite* s : atlas.WithPrefix(""))
+    if (index["pageGroups"][static_cast<std::size_t>(s->page)] != "") {
+      EXPECT_FALSE(atlas.Decoding(*s)) << s->name;
+      break;
+    }
+
+  // Broken, the page is found out once it has decoded: the frame that needs it stops the game.
+  TempDir dir;
+  fs::copy_file(kCooked / "atlas.json", dir.path() / "atlas.json");
+  CopyPages(dir.path());
+  testsupport::SpoilPngPixels(dir.path() / "atlas1.png");
+  SpriteAtlas broken;
+  broken.StartLoadingPixels(dir.path().string());
+  ASSERT_NO_THROW(broken.FinishLoading(/*waitForPixels=*/false));
+  const Sprite* onBroken = nullptr;
+  for (const Sprite* s : broken.WithPrefix(""))
+    if (s->page == 1) onBroken = s;
+  ASSERT_NE(onBroken, nullptr);
+  const std::string message = ThrownMessage([&] { broken.Require(*onBroken); });
+  EXPECT_NE(message.find("corrupt atlas page"), std::string::npos) << message;
+  EXPECT_NE(message.find("atlas1.png"), std::string::npos) << message;
+  // Told once; its sprites are then not drawn.
+  EXPECT_FALSE(broken.Require(*onBroken));
 }
 
 // The first sprite of a stage's page, and every page of that stage.
