@@ -1,7 +1,6 @@
 #include "platform/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
+#include "platform/PngFile.h"
 #include "platform/PointerHandler.h"
 #include "platform/SpriteAtlas.h"
 #include "platform/SpriteRenderer.h"
@@ -1024,10 +1024,12 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
   SDL_RenderSetViewport(renderer_, nullptr);
   const SDL_Rect whole{0, 0, width_, height_};
-  const bool ok =
-      SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-      IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) error = SDL_GetError();
+  bool ok = SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+  if (!ok)
+    error = SDL_GetError();
+  else
+    ok = WritePng(path, static_cast<const std::uint32_t*>(shot->pixels), width_, height_, shot->pitch / 4,
+                  error);
   if (picture_) SDL_SetRenderTarget(renderer_, nullptr);
   SDL_FreeSurface(shot);
   return ok;
