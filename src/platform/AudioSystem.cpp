@@ -39,6 +39,7 @@ AudioSystem::AudioSystem(bool openDevice) {
 }
 
 AudioSystem::~AudioSystem() {
+  FinishLoadingFolder();
   if (device_) {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
@@ -51,18 +52,33 @@ AudioSystem::~AudioSystem() {
 }
 
 int AudioSystem::LoadFolder(const std::string& folder) {
-  std::error_code ec;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-    if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  int n = 0;
-  for (const auto& f : files)
-    if (auto c = f.extension() == ".ogg" ? AudioClip::LoadOgg(f.stem().string(), f.string(), device_)
-                                         : AudioClip::LoadWav(f.stem().string(), f.string(), device_)) {
-      clips_.push_back(std::move(c));
-      ++n;
-    }
+  StartLoadingFolder(folder);
+  return FinishLoadingFolder();
+}
+
+void AudioSystem::StartLoadingFolder(const std::string& folder) {
+  FinishLoadingFolder();
+  // The files are read and decoded apart from everything else the game touches: the mixer only
+  // reads its own settings for that, and the device's thread mixes what is already playing.
+  loading_ = std::thread([this, folder, device = device_] {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files)
+      if (auto c = f.extension() == ".ogg" ? AudioClip::LoadOgg(f.stem().string(), f.string(), device)
+                                           : AudioClip::LoadWav(f.stem().string(), f.string(), device))
+        loaded_.push_back(std::move(c));
+  });
+}
+
+int AudioSystem::FinishLoadingFolder() {
+  if (!loading_.joinable()) return 0;
+  loading_.join();
+  const int n = static_cast<int>(loaded_.size());
+  for (auto& c : loaded_) clips_.push_back(std::move(c));
+  loaded_.clear();
   return n;
 }
 

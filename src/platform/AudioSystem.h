@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AudioClip;
@@ -32,6 +33,10 @@ class AudioSystem {
   /// Loads clips from the WAV and Ogg Vorbis files of a folder (name = file name without its
   /// extension).
   int LoadFolder(const std::string& folder);
+  /// LoadFolder on a thread of its own while the caller goes on; until FinishLoadingFolder,
+  /// which returns LoadFolder's count, the clips are not there and nothing else may be asked.
+  void StartLoadingFolder(const std::string& folder);
+  int FinishLoadingFolder();
   AudioClip* Find(const std::string& name) const;
   AudioClip* Add(std::unique_ptr<AudioClip> clip);
 
@@ -65,6 +70,8 @@ class AudioSystem {
   bool device_ = false;
   AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;
+  std::thread loading_;  ///< StartLoadingFolder's, into loaded_
+  std::vector<std::unique_ptr<AudioClip>> loaded_;
   std::array<Entry, kLogCapacity> log_{};
   std::size_t logStart_ = 0;
   std::size_t logCount_ = 0;

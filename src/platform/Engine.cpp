@@ -160,6 +160,8 @@ Engine::Engine(const EngineConfig& config)
     const bool pagesFirst = !config.assetsDir.empty() && config.atlasPixels && config.render &&
                             Renderer::DrawsFromMemory(headless_);
     if (pagesFirst) atlas.StartLoadingPixels(atlasDir);
+    // The sounds are read while the window opens, too.
+    if (!config.assetsDir.empty()) audio.StartLoadingFolder(config.assetsDir + "/audio");
     if (!headless_) {
       {
         const EmptyComposeTable noCompose;
@@ -200,7 +202,7 @@ Engine::Engine(const EngineConfig& config)
         atlas.Load(atlasDir, renderer.isOpen() ? renderer.sdl() : nullptr);
       else
         atlas.LoadCheckingLater(atlasDir);
-      audio.LoadFolder(config.assetsDir + "/audio");
+      audio.FinishLoadingFolder();
     }
   } catch (...) {
     current_ = nullptr;

@@ -118,10 +118,13 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
       if (!MakeSoftwarePicture(roomW, roomH, error)) return false;
       softwareWindow_ = true;
       // Else SDL backs the window's surface with a GL texture, and the GL it avoided comes back.
-      // That surface, its shared image and the wait for it to be shown (10-20 ms in all) come
-      // with the first frame's present: the start-up cover's time runs from the first frame, so
-      // they are not waited for on top of it.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      // The window's first update makes its shared image and waits for the X server to show it:
+      // 10-20 ms, done now, black, rather than in a frame (frames held back below keep it).
+      if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window_);
+      }
     } else {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -567,10 +570,21 @@ void Renderer::Gather(const Engine& engine, const Camera& cam) {
 void Renderer::UseAtlas(SpriteAtlas& atlas) { atlas_ = &atlas; }
 
 void Renderer::Draw(Engine& engine) {
+  if (atlas_) atlas_->Update();
+  holdBack_ = false;
+  if (softwareWindow_ && !shown_) {
+    // Until a first frame shows, a frame whose whole-picture image (the start-up cover) is still
+    // decoding shows nothing: the window stays black, rather than the frame wait for the image or
+    // show what it is there to hide.
+    uiCover_ = nullptr;
+    coverDecoding_ = false;
+    for (const Canvas* c : engine.canvases()) FindUiCover(*c, *c->gameObject());
+    holdBack_ = !uiCover_ && coverDecoding_;
+    if (holdBack_) return;
+  }
   if (softwareWindow_) AimSoftwareDrawing();
   if (!renderer_) return;
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
-  if (atlas_) atlas_->Update();
   blitter_.BeginFrame();
   const SDL_Rect whole{0, 0, width_, height_};
   SDL_RenderSetViewport(renderer_, &whole);
@@ -598,18 +612,8 @@ void Renderer::Draw(Engine& engine) {
   // the interface before it; else the last camera over the whole picture whose opaque sprites
   // hide all of it hides everything drawn before it, the clear included: drawing starts there.
   uiCover_ = nullptr;
-  coverDecoding_ = false;
   if (surface_)
     for (const Canvas* c : engine.canvases()) FindUiCover(*c, *c->gameObject());
-  if (!uiCover_ && coverDecoding_) {
-    // An image over the whole picture (the start-up cover, as the window opens) is still
-    // decoding: the frame stays black rather than wait for it or show what it is there to hide.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return;
-  }
   int first = -1;
   if (uiCover_) {
     first = camCount;
@@ -922,9 +926,10 @@ void Renderer::DrawText(const UiText& text, Vec2 centrePx, float scale, float pp
 }
 
 void Renderer::Present() {
-  if (!renderer_) return;
+  if (!renderer_ || holdBack_) return;
   if (softwareWindow_) {
     PresentSoftware();
+    shown_ = true;
     return;
   }
   if (picture_) {

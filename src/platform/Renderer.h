@@ -152,6 +152,8 @@ class Renderer {
   // The interface image that hides all drawn before it this frame, until drawing reaches it.
   const GameObject* uiCover_ = nullptr;
   bool coverDecoding_ = false;
+  bool shown_ = false;     ///< a software window has had a frame presented
+  bool holdBack_ = false;  ///< this frame shows nothing: Present leaves the window alone
   std::vector<TintState> tints_;
   std::string fontRegular_;
   std::string fontBold_;
