@@ -58,24 +58,31 @@ int AudioSystem::LoadFolder(const std::string& folder) {
 
 void AudioSystem::StartLoadingFolder(const std::string& folder) {
   FinishLoadingFolder();
+  loadingFolder_ = folder;
   // The files are read and decoded apart from everything else the game touches: the mixer only
-  // reads its own settings for that, and the device's thread mixes what is already playing.
-  loading_ = std::thread([this, folder, device = device_] {
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files)
-      if (auto c = f.extension() == ".ogg" ? AudioClip::LoadOgg(f.stem().string(), f.string(), device)
-                                           : AudioClip::LoadWav(f.stem().string(), f.string(), device))
-        loaded_.push_back(std::move(c));
-  });
+  // reads its own settings for that, and the device's thread mixes what is already playing. An
+  // SDL thread, so that what SDL keeps for the thread (its error text) goes with it.
+  loading_ = SDL_CreateThread(&AudioSystem::LoadOnThread, "sounds", this);
+  if (!loading_) LoadOnThread(this);
+}
+
+int AudioSystem::LoadOnThread(void* system) {
+  auto& self = *static_cast<AudioSystem*>(system);
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(self.loadingFolder_, ec))
+    if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files)
+    if (auto c = f.extension() == ".ogg" ? AudioClip::LoadOgg(f.stem().string(), f.string(), self.device_)
+                                         : AudioClip::LoadWav(f.stem().string(), f.string(), self.device_))
+      self.loaded_.push_back(std::move(c));
+  return 0;
 }
 
 int AudioSystem::FinishLoadingFolder() {
-  if (!loading_.joinable()) return 0;
-  loading_.join();
+  if (loading_) SDL_WaitThread(loading_, nullptr);
+  loading_ = nullptr;
   const int n = static_cast<int>(loaded_.size());
   for (auto& c : loaded_) clips_.push_back(std::move(c));
   loaded_.clear();

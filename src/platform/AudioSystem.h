@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class AudioClip;
+struct SDL_Thread;
 class AudioSource;
 
 /// The mixer, or without a device a null backend that records what was played.
@@ -70,7 +70,9 @@ class AudioSystem {
   bool device_ = false;
   AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;
-  std::thread loading_;  ///< StartLoadingFolder's, into loaded_
+  static int LoadOnThread(void* system);
+  SDL_Thread* loading_ = nullptr;  ///< StartLoadingFolder's, from loadingFolder_ into loaded_
+  std::string loadingFolder_;
   std::vector<std::unique_ptr<AudioClip>> loaded_;
   std::array<Entry, kLogCapacity> log_{};
   std::size_t logStart_ = 0;
