@@ -548,7 +548,10 @@ DB_WIDE_LANES void SoftwareBlitter::Copy(const Image& src, int dx, int dy, int d
   // first frame, or the first after the room started again) would stall that frame, so they
   // are made a few a frame, the first one always.
   bool make = false;
-  const bool affordable = keptPerFrame_ == 0 || keptThisFrame_ == 0 || keptThisFrame_ + size <= keptPerFrame_;
+  // A frame that only keeps draws nothing else (the start-up cover hides it all): it may make
+  // a few frames' share, so that the frame it goes in has less to stretch.
+  const std::size_t share = onlyKeep_ ? keptPerFrame_ * 3 : keptPerFrame_;
+  const bool affordable = share == 0 || keptThisFrame_ == 0 || keptThisFrame_ + size <= share;
   if (kept && kept->offset == kNone && kept->frame != frame_ && stretchedUsed_ + size <= stretchedSize_ &&
       affordable) {
     kept->offset = stretchedUsed_;
