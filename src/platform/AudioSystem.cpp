@@ -52,7 +52,9 @@ AudioSystem::~AudioSystem() {
 }
 
 int AudioSystem::LoadFolder(const std::string& folder) {
-  StartLoadingFolder(folder);
+  FinishLoadingFolder();
+  loadingFolder_ = folder;
+  ReadFolder(this);
   return FinishLoadingFolder();
 }
 
@@ -62,11 +64,11 @@ void AudioSystem::StartLoadingFolder(const std::string& folder) {
   // The files are read and decoded apart from everything else the game touches: the mixer only
   // reads its own settings for that, and the device's thread mixes what is already playing. An
   // SDL thread, so that what SDL keeps for the thread (its error text) goes with it.
-  loading_ = SDL_CreateThread(&AudioSystem::LoadOnThread, "sounds", this);
-  if (!loading_) LoadOnThread(this);
+  loading_ = SDL_CreateThread(&AudioSystem::ReadFolder, "sounds", this);
+  if (!loading_) ReadFolder(this);
 }
 
-int AudioSystem::LoadOnThread(void* system) {
+int AudioSystem::ReadFolder(void* system) {
   auto& self = *static_cast<AudioSystem*>(system);
   std::error_code ec;
   std::vector<std::filesystem::path> files;

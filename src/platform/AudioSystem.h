@@ -8,8 +8,8 @@
 #include <vector>
 
 class AudioClip;
-struct SDL_Thread;
 class AudioSource;
+struct SDL_Thread;
 
 /// The mixer, or without a device a null backend that records what was played.
 class AudioSystem {
@@ -70,8 +70,9 @@ class AudioSystem {
   bool device_ = false;
   AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;
-  static int LoadOnThread(void* system);
-  SDL_Thread* loading_ = nullptr;  ///< StartLoadingFolder's, from loadingFolder_ into loaded_
+  /// Reads loadingFolder_'s clips into loaded_; FinishLoadingFolder hands them over.
+  static int ReadFolder(void* system);
+  SDL_Thread* loading_ = nullptr;  ///< StartLoadingFolder's, running ReadFolder
   std::string loadingFolder_;
   std::vector<std::unique_ptr<AudioClip>> loaded_;
   std::array<Entry, kLogCapacity> log_{};

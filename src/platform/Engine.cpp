@@ -59,8 +59,8 @@ int FinishSavesBeforeSuspend(void* storage, SDL_Event* ev) {
 /// The game reads keys, never typed text, yet the X video start reads the locale's whole compose
 /// table for its input method: 10-15 ms of the start. An empty table is named while the video
 /// starts, and the user's own setting comes back after, for whatever the game opens later (a
-/// browser). The threads running then (the writer, the art's decoders, the sound) never read
-/// the environment.
+/// browser). The threads running then (the writer, the art's index reader and decoders) never
+/// read the environment.
 class EmptyComposeTable {
  public:
   EmptyComposeTable() {
@@ -160,8 +160,6 @@ Engine::Engine(const EngineConfig& config)
     const bool pagesFirst = !config.assetsDir.empty() && config.atlasPixels && config.render &&
                             Renderer::DrawsFromMemory(headless_);
     if (pagesFirst) atlas.StartLoadingPixels(atlasDir);
-    // The sounds are read while the window opens, too.
-    if (!config.assetsDir.empty()) audio.StartLoadingFolder(config.assetsDir + "/audio");
     if (!headless_) {
       {
         const EmptyComposeTable noCompose;
@@ -178,6 +176,9 @@ Engine::Engine(const EngineConfig& config)
         height = desktop.windowHeight;
       }
     }
+    // The sounds are read while the window opens, too; not while the video starts, as SDL reads
+    // the environment for its settings.
+    if (!config.assetsDir.empty()) audio.StartLoadingFolder(config.assetsDir + "/audio");
     if (config.render || !headless_) {
       std::string error;
       if (!renderer.Open(headless_, width, height, config.title, error))

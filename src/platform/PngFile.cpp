@@ -1,6 +1,6 @@
 #include "platform/PngFile.h"
 
-#include <png.h>
+#include "platform/PngErrors.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -14,20 +14,12 @@ struct PngWriter {
   std::FILE* file = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  char message[200] = "";
+  PngMessage message;
   ~PngWriter() {
     if (png) png_destroy_write_struct(&png, &info);
     if (file) std::fclose(file);
   }
 };
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* writer = static_cast<PngWriter*>(png_get_error_ptr(png));
-  std::snprintf(writer->message, sizeof writer->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp: nothing here needs unwinding; the row buffer is the caller's.
 bool WriteRows(PngWriter& w, const std::uint32_t* argb, int width, int height, int pitch,
@@ -68,7 +60,7 @@ bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, OnPngError, OnPngWarning);
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.message, OnPngError, OnPngWarning);
   if (w.png) w.info = png_create_info_struct(w.png);
   if (!w.png || !w.info) {
     error = path + ": out of memory";
@@ -76,7 +68,7 @@ bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int
   }
   std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
   if (!WriteRows(w, argb, width, height, pitch, row.data())) {
-    error = path + ": " + w.message;
+    error = path + ": " + w.message.text;
     return false;
   }
   // A full disk shows at the close.

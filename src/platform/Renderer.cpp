@@ -571,17 +571,17 @@ void Renderer::UseAtlas(SpriteAtlas& atlas) { atlas_ = &atlas; }
 
 void Renderer::Draw(Engine& engine) {
   if (atlas_) atlas_->Update();
-  holdBack_ = false;
-  if (softwareWindow_ && !shown_) {
-    // Until a first frame shows, a frame whose whole-picture image (the start-up cover) is still
-    // decoding shows nothing: the window stays black, rather than the frame wait for the image or
-    // show what it is there to hide.
-    uiCover_ = nullptr;
-    coverDecoding_ = false;
+  // Drawing ourselves, an opaque interface image over the whole picture hides the cameras and
+  // the interface before it.
+  uiCover_ = nullptr;
+  coverDecoding_ = false;
+  if (surface_)
     for (const Canvas* c : engine.canvases()) FindUiCover(*c, *c->gameObject());
-    holdBack_ = !uiCover_ && coverDecoding_;
-    if (holdBack_) return;
-  }
+  // Until a first frame shows, a frame whose whole-picture image (the start-up cover) is still
+  // decoding shows nothing: the window stays black, rather than the frame wait for the image or
+  // show what it is there to hide.
+  holdBack_ = !uiCover_ && coverDecoding_;
+  if (holdBack_) return;
   if (softwareWindow_) AimSoftwareDrawing();
   if (!renderer_) return;
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
@@ -608,12 +608,8 @@ void Renderer::Draw(Engine& engine) {
       firstFilled = ci;
     break;
   }
-  // Drawing ourselves, an opaque interface image over the whole picture hides the cameras and
-  // the interface before it; else the last camera over the whole picture whose opaque sprites
-  // hide all of it hides everything drawn before it, the clear included: drawing starts there.
-  uiCover_ = nullptr;
-  if (surface_)
-    for (const Canvas* c : engine.canvases()) FindUiCover(*c, *c->gameObject());
+  // With no interface cover, the last camera over the whole picture whose opaque sprites hide
+  // all of it hides everything drawn before it, the clear included: drawing starts there.
   int first = -1;
   if (uiCover_) {
     first = camCount;
@@ -747,20 +743,22 @@ SDL_FRect Renderer::ImageRect(const Canvas& canvas, const GameObject& go, const 
 
 void Renderer::FindUiCover(const Canvas& canvas, const GameObject& go) {
   if (!go.activeInHierarchy()) return;
-  if (const UiImage* img = go.GetComponent<UiImage>();
-      img && img->enabled() && img->sprite && img->sprite->opaque && img->sprite->pagePixels &&
-      Channel(img->color.a) == 255 && std::fabs(go.transform.angle()) <= 0.01f) {
+  const UiImage* img = go.GetComponent<UiImage>();
+  const Sprite* sp = img && img->enabled() ? img->sprite : nullptr;
+  // A cover in, or (only before the window first shows) one on its way.
+  const bool in = sp && sp->opaque && sp->pagePixels && Channel(img->color.a) == 255 &&
+                  std::fabs(go.transform.angle()) <= 0.01f;
+  const bool coming = sp && !sp->pagePixels && softwareWindow_ && !shown_ && atlas_ && atlas_->Decoding(*sp);
+  if (in || coming) {
     const SDL_FRect r = ImageRect(canvas, go, *img);
     // The pixels the copy covers, as it takes them, toward zero.
     const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
-    if (x <= 0 && y <= 0 && x + static_cast<int>(r.w) >= width_ && y + static_cast<int>(r.h) >= height_)
-      uiCover_ = &go;
-  } else if (img && img->enabled() && img->sprite && !img->sprite->pagePixels && atlas_ &&
-             atlas_->Decoding(*img->sprite)) {
-    const SDL_FRect r = ImageRect(canvas, go, *img);
-    if (r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= static_cast<float>(width_) &&
-        r.y + r.h >= static_cast<float>(height_))
-      coverDecoding_ = true;
+    if (x <= 0 && y <= 0 && x + static_cast<int>(r.w) >= width_ && y + static_cast<int>(r.h) >= height_) {
+      if (in)
+        uiCover_ = &go;
+      else
+        coverDecoding_ = true;
+    }
   }
   for (const GameObject* child : go.children()) FindUiCover(canvas, *child);
 }

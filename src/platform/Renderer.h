@@ -114,8 +114,8 @@ class Renderer {
   void DrawUiObject(Engine& engine, const Canvas& canvas, GameObject& go);
   /// Where an interface image lands on the picture, before whole pixels are taken.
   SDL_FRect ImageRect(const Canvas& canvas, const GameObject& go, const UiImage& img) const;
-  /// The last opaque interface image over the whole picture under go, into uiCover_; one whose
-  /// page is still decoding sets coverDecoding_.
+  /// The last opaque interface image over the whole picture under go, into uiCover_; before a
+  /// software window first shows, one whose page is still decoding sets coverDecoding_.
   void FindUiCover(const Canvas& canvas, const GameObject& go);
   void DrawText(const UiText& text, Vec2 centrePx, float scale, float ppu);
   void PrepareFontsUnder(const Canvas& canvas, const GameObject& go, bool shown);

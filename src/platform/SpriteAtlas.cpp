@@ -1,6 +1,7 @@
 #include "platform/SpriteAtlas.h"
 
 #include "platform/AssetError.h"
+#include "platform/PngErrors.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -69,21 +70,13 @@ struct PageReader {
   png_structp png = nullptr;
   png_infop info = nullptr;
   int passes = 1;
-  char message[200] = "";
+  PngMessage message;
   std::string error;
   ~PageReader() {
     if (png) png_destroy_read_struct(&png, &info, nullptr);
     if (file) std::fclose(file);
   }
 };
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* page = static_cast<PageReader*>(png_get_error_ptr(png));
-  std::snprintf(page->message, sizeof page->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp: these two hold nothing that needs unwinding.
 bool ReadHeader(PageReader& page) {
@@ -111,7 +104,7 @@ bool ReadRows(PageReader& page, unsigned char* rows, int count, std::size_t pitc
 }
 
 std::string Corrupt(const PageReader& page) {
-  return "corrupt atlas page " + page.path.string() + ": " + page.message;
+  return "corrupt atlas page " + page.path.string() + ": " + page.message.text;
 }
 
 void OpenPage(PageReader& page) {
@@ -119,7 +112,7 @@ void OpenPage(PageReader& page) {
   if (!fs::is_regular_file(page.path, ec)) throw AssetError("missing atlas page " + page.path.string());
   page.file = std::fopen(page.path.string().c_str(), "rb");
   if (!page.file) throw AssetError("missing atlas page " + page.path.string());
-  page.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &page, OnPngError, OnPngWarning);
+  page.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &page.message, OnPngError, OnPngWarning);
   if (page.png) page.info = png_create_info_struct(page.png);
   if (!page.info) throw AssetError("cannot read atlas page " + page.path.string() + ": out of memory");
   if (!ReadHeader(page)) throw AssetError(Corrupt(page));
@@ -134,11 +127,10 @@ struct PagePixels {
   int w, h;
 };
 
-// Straight into the page's own memory: nothing to hand over, nothing held twice. A set cancel
-// stops it between bands.
-void DecodeInPlace(PageReader& page, const PagePixels& to, const std::atomic<bool>* cancel = nullptr) {
+// Straight into the page's own memory: nothing to hand over, nothing held twice.
+void DecodeInPlace(PageReader& page, const PagePixels& to) {
   const int bandRows = page.passes > 1 ? to.h : std::min(kBandRows, to.h);
-  for (int y = 0; y < to.h && !(cancel && *cancel); y += bandRows) {
+  for (int y = 0; y < to.h; y += bandRows) {
     const int rows = std::min(bandRows, to.h - y);
     if (!ReadRows(page, to.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(to.pitch), rows,
                   static_cast<std::size_t>(to.pitch), y + rows == to.h)) {
@@ -515,28 +507,24 @@ struct SpriteAtlas::Served {
   float pixelsPerUnit = 0.0f;
 };
 
-void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory) {
-  Install(Prepare(staged, std::move(pages), std::move(memory)));
+void SpriteAtlas::Serve(Staged& staged, std::vector<TexturePtr> pages) {
+  Install(Prepare(staged, std::move(pages), false));
 }
 
-SpriteAtlas::Served SpriteAtlas::Prepare(Staged& staged, std::vector<TexturePtr> pages,
-                                         std::vector<PageMemory> memory) {
+SpriteAtlas::Served SpriteAtlas::Prepare(Staged& staged, std::vector<TexturePtr> pages, bool ownPages) {
   for (Sprite& s : staged.sprites) {
     const auto page = static_cast<std::size_t>(s.page);
     if (page < pages.size()) s.texture = pages[page].get();
-    if (page < memory.size() && memory[page]) {
-      s.pagePixels = memory[page].get();
-      s.pagePitch = staged.sizes[page].first;
-    }
   }
   std::sort(staged.sprites.begin(), staged.sprites.end(),
             [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
   std::unique_ptr<OwnPages> own;
-  if (!memory.empty()) {
+  if (ownPages) {
+    const std::size_t count = staged.images.size();
     own = std::make_unique<OwnPages>();
-    own->pages.resize(memory.size());
-    own->queue.reserve(memory.size() + 1);
-    for (std::size_t i = 0; i < memory.size(); ++i) {
+    own->pages.resize(count);
+    own->queue.reserve(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
       OwnPages::Page& page = own->pages[i];
       page.path = staged.images[i]->path;
       page.w = staged.sizes[i].first;
@@ -548,8 +536,6 @@ SpriteAtlas::Served SpriteAtlas::Prepare(Staged& staged, std::vector<TexturePtr>
         if (it == own->groups.end()) it = own->groups.insert(it, group);
         page.bit = static_cast<int>(it - own->groups.begin());
       }
-      page.state = memory[i] ? OwnPages::State::Resident : OwnPages::State::Absent;
-      page.pixels = std::move(memory[i]);
     }
     for (std::size_t k = 0; k < staged.sprites.size(); ++k) {
       const Sprite& s = staged.sprites[k];
@@ -594,7 +580,7 @@ void SpriteAtlas::Load(const std::string& folder, SDL_Renderer* renderer, bool c
     if (!uploadError.empty()) throw AssetError(uploadError);
   }
   std::vector<std::unique_ptr<PageReader>> images = std::move(staged.images);
-  Serve(staged, std::move(pages), {});
+  Serve(staged, std::move(pages));
   if (checkLater) {
     check_ = std::make_unique<PageCheck>();
     check_->thread = std::thread([check = check_.get(), images = std::move(images)]() mutable {
@@ -621,7 +607,7 @@ struct SpriteAtlas::PendingPixels {
   void Start(const std::string& folder) {
     Staged staged = Stage(folder);
     // The workers read each page again from its start; the headers were checked.
-    served = Prepare(staged, {}, std::vector<PageMemory>(staged.images.size()));
+    served = Prepare(staged, {}, true);
     staged.images.clear();
     OwnPages& own = *served.own;
     std::lock_guard lock(own.mutex);

@@ -116,10 +116,11 @@ class SpriteAtlas {
 
   static Staged Stage(const std::string& folder);
   void Load(const std::string& folder, SDL_Renderer* renderer, bool checkLater);
-  /// Takes over the staged sprites with their pages' textures, or their pages' own memory.
-  void Serve(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
-  /// Serve in two halves: what is served, made on any thread, then taken over.
-  static Served Prepare(Staged& staged, std::vector<TexturePtr> pages, std::vector<PageMemory> memory);
+  /// Takes over the staged sprites with their pages' textures, if any.
+  void Serve(Staged& staged, std::vector<TexturePtr> pages);
+  /// Serve in two halves: what is served, made on any thread, then taken over. With ownPages the
+  /// pages are held in the atlas's own memory, none of them in it yet.
+  static Served Prepare(Staged& staged, std::vector<TexturePtr> pages, bool ownPages);
   void Install(Served&& served);
   // With own_'s lock held: sets the page's sprites' pixels as its state says, serves or lets go
   // of a decoded page, lets go of a page; Want marks what is kept and queues what is missing.
