@@ -924,7 +924,7 @@ void Engine::EndOfFrame() {
 
 void Engine::Pace() {
   if (headless_ || time.targetFrameRate <= 0) return;
-  pacer_.Pace(*clock_, 1.0 / time.targetFrameRate);
+  pacer_.Pace(*clock_, 1.0 / time.targetFrameRate, time.realtime);
 }
 
 bool Engine::OpenUrl(std::string_view url) {

@@ -2,13 +2,11 @@
 
 #include "platform/Clock.h"
 
-double FramePacer::Pace(Clock& clock, double period) {
+double FramePacer::Pace(Clock& clock, double period, double frameStart) {
   const double now = clock.Now();
-  // The first frame's start is not known, and it carries the start-up: the next starts at once.
-  if (due_ < 0.0) {
-    due_ = now;
-    return 0.0;
-  }
+  // The schedule counts from the first frame's start, so the start-up's timers (the first
+  // frames' steps count from there too) meet a frame as they come due.
+  if (due_ < 0.0) due_ = frameStart;
   due_ += period;
   const double wait = due_ - now;
   if (wait > 0.0) {

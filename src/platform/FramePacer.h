@@ -7,8 +7,9 @@ class Clock;
 class FramePacer {
  public:
   /// Waits until the next frame is due, on this clock, at one frame every period seconds.
-  /// Returns the seconds slept.
-  double Pace(Clock& clock, double period);
+  /// frameStart is the clock's reading when the frame now ending began: the first frame's slot
+  /// starts there. Returns the seconds slept.
+  double Pace(Clock& clock, double period, double frameStart);
 
  private:
   double due_ = -1.0;  ///< when the frame now starting was due; negative before the first call

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -20,22 +22,27 @@ class FakeClock final : public Clock {
   double now_ = 0.0;
 };
 
-// Each frame's work moves the clock on; Pace sleeps on the same clock. The first Pace has no
-// frame start to count from and does not sleep: the schedule starts from its call.
+// Each frame's work moves the clock on; Pace sleeps on the same clock. The first frame, which
+// carries the start-up, takes 50 ms: late by more than a period, it is followed at once.
 struct PacedFrame {
   double work;
   double expectedSleep;
 };
 
+// Paces one frame that starts now and works for `work` seconds.
+double PaceFrame(FakeClock& clock, FramePacer& pacer, double work) {
+  const double start = clock.Now();
+  clock.Advance(work);
+  return pacer.Pace(clock, kPeriod, start);
+}
+
 void ExpectSleeps(std::initializer_list<PacedFrame> frames) {
   FakeClock clock;
   FramePacer pacer;
-  clock.Advance(0.050);
-  EXPECT_EQ(pacer.Pace(clock, kPeriod), 0.0);
+  EXPECT_EQ(PaceFrame(clock, pacer, 0.050), 0.0);
   int n = 0;
   for (const PacedFrame& f : frames) {
-    clock.Advance(f.work);
-    EXPECT_NEAR(pacer.Pace(clock, kPeriod), f.expectedSleep, 1e-9) << "frame " << n;
+    EXPECT_NEAR(PaceFrame(clock, pacer, f.work), f.expectedSleep, 1e-9) << "frame " << n;
     ++n;
   }
 }
@@ -48,12 +55,27 @@ TEST(FramePacer, SteadyFramesSleepTheRestOfTheirPeriod) {
 TEST(FramePacer, SteadyFramesHoldSixtyFramesASecond) {
   FakeClock clock;
   FramePacer pacer;
-  pacer.Pace(clock, kPeriod);
-  for (int i = 0; i < 600; ++i) {
-    clock.Advance(0.003 + 0.001 * (i % 7));
-    pacer.Pace(clock, kPeriod);
-  }
+  for (int i = 0; i < 600; ++i) PaceFrame(clock, pacer, 0.003 + 0.001 * (i % 7));
   EXPECT_NEAR(clock.Now(), 600 * kPeriod, 1e-9);
+}
+
+TEST(FramePacer, TheScheduleCountsFromTheFirstFramesStart) {
+  // A timer due 0.1 s after the first frame began must meet the 7th frame's start, whatever
+  // the first frame's own length; counted from its end it would wait for the 8th.
+  for (const double first : {0.004, 0.010, 0.025}) {
+    FakeClock clock;
+    FramePacer pacer;
+    clock.Advance(0.030);  // the start-up before the first frame
+    const double start = clock.Now();
+    std::vector<double> starts;
+    PaceFrame(clock, pacer, first);
+    for (int i = 0; i < 6; ++i) {
+      starts.push_back(clock.Now() - start);
+      PaceFrame(clock, pacer, 0.005);
+    }
+    EXPECT_NEAR(starts[0], std::max(first, kPeriod), 1e-9) << first;
+    EXPECT_NEAR(starts[5], 6 * kPeriod, 1e-9) << first;
+  }
 }
 
 TEST(FramePacer, AFrameLateByMoreThanAPeriodIsFollowedAtOnceAndTheScheduleStartsFromItsEnd) {
