@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
   libbox2d-dev nlohmann-json3-dev libstb-dev libpng-dev
   librsvg2-bin fonts-dejavu-core
   sox abcmidi fluidsynth timgm6mb-soundfont vorbis-tools

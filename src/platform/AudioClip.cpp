@@ -1,20 +1,43 @@
 #include "platform/AudioClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string_view>
 
-AudioClip::~AudioClip() {
-  for (Variant& v : variants_) Mix_FreeChunk(v.chunk);
-  if (chunk_) Mix_FreeChunk(chunk_);
-  if (music_) Mix_FreeMusic(music_);
+#include "platform/OggStream.h"
+
+AudioClip::~AudioClip() = default;
+
+namespace {
+// The WAV's samples as 16-bit stereo at the mixer's rate, or false when SDL cannot convert them.
+bool ToMixerFormat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes,
+                   std::vector<std::int16_t>& out) {
+  SDL_AudioCVT cvt;
+  const int built =
+      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, Mixer::kRate);
+  if (built < 0) return false;
+  if (built == 0) {
+    out.assign(reinterpret_cast<const std::int16_t*>(data),
+               reinterpret_cast<const std::int16_t*>(data) + bytes / 4 * 2);
+    return true;
+  }
+  std::vector<Uint8> work(static_cast<std::size_t>(bytes) *
+                          static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+  std::memcpy(work.data(), data, bytes);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(bytes);
+  if (SDL_ConvertAudio(&cvt) != 0) return false;
+  out.resize(static_cast<std::size_t>(cvt.len_cvt) / 4 * 2);
+  std::memcpy(out.data(), work.data(), out.size() * sizeof(std::int16_t));
+  return true;
 }
+}  // namespace
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std::string& path, bool device) {
   SDL_AudioSpec spec;
@@ -25,12 +48,10 @@ std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std
   const float seconds = frameBytes > 0 && spec.freq > 0
                             ? static_cast<float>(len) / static_cast<float>(frameBytes * spec.freq)
                             : 0.0f;
-  SDL_FreeWAV(buf);
   auto clip = std::make_unique<AudioClip>(name, seconds);
-  if (device) {
-    clip->chunk_ = Mix_LoadWAV(path.c_str());
-    if (!clip->chunk_) return nullptr;
-  }
+  const bool ok = !device || ToMixerFormat(spec, buf, len, clip->samples_);
+  SDL_FreeWAV(buf);
+  if (!ok) return nullptr;
   return clip;
 }
 
@@ -77,31 +98,37 @@ std::unique_ptr<AudioClip> AudioClip::LoadOgg(const std::string& name, const std
   auto clip = std::make_unique<AudioClip>(name, seconds);
   clip->isMusic_ = true;
   if (device) {
-    clip->music_ = Mix_LoadMUS(path.c_str());
-    if (!clip->music_) return nullptr;
+    std::string error;
+    clip->music_ = OggStream::Open(path, error);
+    if (clip->music_ && clip->music_->rate() != Mixer::kRate)
+      error = path + ": " + std::to_string(clip->music_->rate()) + " Hz, the mixer plays " +
+              std::to_string(Mixer::kRate);
+    if (!error.empty()) {
+      std::fprintf(stderr, "music: %s\n", error.c_str());
+      return nullptr;
+    }
   }
   return clip;
 }
 
-Mix_Chunk* AudioClip::Pitched(float pitch) {
-  if (!chunk_ || std::fabs(pitch - 1.0f) < 0.001f || pitch <= 0.0f) return chunk_;
+Mixer::Sound AudioClip::Pitched(float pitch) {
+  if (samples_.empty() || std::fabs(pitch - 1.0f) < 0.001f || pitch <= 0.0f) return sound();
   for (Variant& v : variants_)
-    if (std::fabs(v.pitch - pitch) < 0.001f) return v.chunk;
-  // The mixer has no pitch control: resample once (16-bit stereo, the device format).
-  const auto* src = reinterpret_cast<const Sint16*>(chunk_->abuf);
-  const std::size_t frames = chunk_->alen / 4;
+    if (std::fabs(v.pitch - pitch) < 0.001f) return Of(v.samples);
+  // The mixer has no pitch control: resample once.
+  const std::int16_t* src = samples_.data();
+  const std::size_t frames = samples_.size() / 2;
   const std::size_t outFrames = static_cast<std::size_t>(static_cast<double>(frames) / pitch);
-  Variant v{pitch, nullptr, std::vector<unsigned char>(outFrames * 4)};
-  auto* dst = reinterpret_cast<Sint16*>(v.samples.data());
+  Variant v{pitch, std::vector<std::int16_t>(outFrames * 2)};
+  std::int16_t* dst = v.samples.data();
   for (std::size_t i = 0; i < outFrames; ++i) {
     const double pos = static_cast<double>(i) * pitch;
     const std::size_t i0 = static_cast<std::size_t>(pos);
     const std::size_t i1 = i0 + 1 < frames ? i0 + 1 : i0;
     const double f = pos - static_cast<double>(i0);
     for (int c = 0; c < 2; ++c)
-      dst[i * 2 + c] = static_cast<Sint16>(src[i0 * 2 + c] * (1.0 - f) + src[i1 * 2 + c] * f);
+      dst[i * 2 + c] = static_cast<std::int16_t>(src[i0 * 2 + c] * (1.0 - f) + src[i1 * 2 + c] * f);
   }
-  v.chunk = Mix_QuickLoad_RAW(v.samples.data(), static_cast<Uint32>(v.samples.size()));
   variants_.push_back(std::move(v));
-  return variants_.back().chunk;
+  return Of(variants_.back().samples);
 }

@@ -1,7 +1,6 @@
 #include "platform/AudioSystem.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +11,12 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Mixer.h"
+#include "platform/OggStream.h"
 #include "platform/Time.h"
 
 namespace {
-constexpr int kChannels = 32;
+constexpr int kChannels = Mixer::kChannels;
 
 void CopyName(char* dst, std::size_t cap, const std::string& s) {
   const std::size_t n = std::min(s.size(), cap - 1);
@@ -29,26 +30,23 @@ double Now() { return Engine::Get().time.realtime; }
 AudioSystem::AudioSystem(bool openDevice) {
   if (!openDevice) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  auto mixer = std::make_unique<Mixer>();
+  std::string error;
+  if (!mixer->Open(error)) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Mix_AllocateChannels(kChannels);
+  mixer_ = std::move(mixer);
   channelOwner_.assign(kChannels, nullptr);
   device_ = true;
 }
 
 AudioSystem::~AudioSystem() {
   FinishLoadingFolder();
-  if (device_) {
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-  }
+  // The device stops before the clips it reads from go.
+  mixer_.reset();
   clips_.clear();
-  if (device_) {
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int AudioSystem::LoadFolder(const std::string& folder) {
@@ -61,9 +59,9 @@ int AudioSystem::LoadFolder(const std::string& folder) {
 void AudioSystem::StartLoadingFolder(const std::string& folder) {
   FinishLoadingFolder();
   loadingFolder_ = folder;
-  // The files are read and decoded apart from everything else the game touches: the mixer only
-  // reads its own settings for that, and the device's thread mixes what is already playing. An
-  // SDL thread, so that what SDL keeps for the thread (its error text) goes with it.
+  // The files are read and decoded apart from everything else the game touches: the device's
+  // thread only mixes what is already playing. An SDL thread, so that what SDL keeps for the
+  // thread (its error text) goes with it.
   loading_ = SDL_CreateThread(&AudioSystem::ReadFolder, "sounds", this);
   if (!loading_) ReadFolder(this);
 }
@@ -122,7 +120,9 @@ const AudioSystem::Entry& AudioSystem::logEntry(std::size_t i) const {
 }
 
 namespace {
-int MixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixerVolume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * Mixer::kMaxVolume));
+}
 }  // namespace
 
 bool AudioSystem::OwnsChannel(const AudioSource& s) const {
@@ -130,21 +130,16 @@ bool AudioSystem::OwnsChannel(const AudioSource& s) const {
   return s.channel >= 0 && s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s;
 }
 
-int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, float offset, int loops, float volume) {
+int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, float offset, bool loop, float volume) {
   if (!device_ || !clip) return -1;
   if (clip->isMusic()) {
-    if (!clip->music() || Mix_PlayMusic(clip->music(), loops) != 0) return -1;
-    Mix_VolumeMusic(MixerVolume(volume));
-    if (offset > 0.0f) Mix_SetMusicPosition(offset);
+    if (!clip->music() || !mixer_->PlayMusic(*clip->music(), loop, MixerVolume(volume), offset)) return -1;
     musicOwner_ = &s;
     return kMusicChannel;
   }
-  Mix_Chunk* chunk = clip->Pitched(s.pitch);
-  if (!chunk) return -1;
-  const int ch = Mix_PlayChannel(-1, chunk, loops);
+  const int ch = mixer_->Play(clip->Pitched(s.pitch), loop, MixerVolume(volume));
   if (ch < 0) return -1;
-  Mix_Volume(ch, MixerVolume(volume));
-  if (ch < kChannels) channelOwner_[static_cast<std::size_t>(ch)] = &s;
+  channelOwner_[static_cast<std::size_t>(ch)] = &s;
   return ch;
 }
 
@@ -153,13 +148,13 @@ void AudioSystem::Play(AudioSource& s) {
   Record(Action::Play, s, s.clip, s.volume);
   s.startedAt = Now();
   s.pausedAt = -1.0;
-  s.channel = StartChannel(s, s.clip, 0.0f, s.loop ? -1 : 0, s.volume);
+  s.channel = StartChannel(s, s.clip, 0.0f, s.loop, s.volume);
   if (!device_) s.channel = s.clip ? 0 : -1;
 }
 
 void AudioSystem::PlayOneShot(AudioSource& s, AudioClip* clip, float volumeScale) {
   Record(Action::OneShot, s, clip, s.volume * volumeScale);
-  const int ch = StartChannel(s, clip, 0.0f, 0, s.volume * volumeScale);
+  const int ch = StartChannel(s, clip, 0.0f, false, s.volume * volumeScale);
   // One-shots do not belong to the source's own playback.
   if (ch >= 0 && ch < kChannels) channelOwner_[static_cast<std::size_t>(ch)] = nullptr;
 }
@@ -170,9 +165,9 @@ void AudioSystem::Pause(AudioSource& s) {
   s.pausedAt = Now();
   if (!device_ || !OwnsChannel(s)) return;
   if (s.channel == kMusicChannel)
-    Mix_PauseMusic();
+    mixer_->PauseMusic();
   else
-    Mix_Pause(s.channel);
+    mixer_->Pause(s.channel);
 }
 
 void AudioSystem::UnPause(AudioSource& s) {
@@ -182,9 +177,9 @@ void AudioSystem::UnPause(AudioSource& s) {
   s.pausedAt = -1.0;
   if (!device_ || !OwnsChannel(s)) return;
   if (s.channel == kMusicChannel)
-    Mix_ResumeMusic();
+    mixer_->ResumeMusic();
   else
-    Mix_Resume(s.channel);
+    mixer_->Resume(s.channel);
 }
 
 void AudioSystem::Stop(AudioSource& s) {
@@ -192,10 +187,10 @@ void AudioSystem::Stop(AudioSource& s) {
   Record(Action::Stop, s, s.clip, s.volume);
   if (device_ && OwnsChannel(s)) {
     if (s.channel == kMusicChannel) {
-      Mix_HaltMusic();
+      mixer_->HaltMusic();
       musicOwner_ = nullptr;
     } else {
-      Mix_HaltChannel(s.channel);
+      mixer_->Halt(s.channel);
       channelOwner_[static_cast<std::size_t>(s.channel)] = nullptr;
     }
   }
@@ -206,16 +201,16 @@ void AudioSystem::Stop(AudioSource& s) {
 void AudioSystem::ApplyVolume(AudioSource& s) {
   if (!device_ || !OwnsChannel(s)) return;
   if (s.channel == kMusicChannel)
-    Mix_VolumeMusic(MixerVolume(s.volume));
+    mixer_->SetMusicVolume(MixerVolume(s.volume));
   else
-    Mix_Volume(s.channel, MixerVolume(s.volume));
+    mixer_->SetVolume(s.channel, MixerVolume(s.volume));
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& s) const {
   if (s.channel < 0 || s.pausedAt >= 0.0 || !s.clip) return false;
   if (device_) {
     if (!OwnsChannel(s)) return false;
-    return s.channel == kMusicChannel ? Mix_PlayingMusic() != 0 : Mix_Playing(s.channel) != 0;
+    return s.channel == kMusicChannel ? mixer_->MusicPlaying() : mixer_->Playing(s.channel);
   }
   return s.loop || (Now() - s.startedAt) * s.pitch < s.clip->length();
 }
@@ -235,25 +230,13 @@ void AudioSystem::Seek(AudioSource& s, float seconds) {
   const bool paused = s.pausedAt >= 0.0;
   if (device_ && s.channel == kMusicChannel && OwnsChannel(s)) {
     // The stream goes on looping from there.
-    Mix_SetMusicPosition(seconds);
-  } else if (device_ && s.channel >= 0) {
-    // Restart the chunk part-way through so that its audible position matches.
-    Mix_Chunk* full = s.clip->Pitched(s.pitch);
-    if (full && s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s) {
-      Mix_HaltChannel(s.channel);
-      channelOwner_[static_cast<std::size_t>(s.channel)] = nullptr;
-      const Uint32 frames = full->alen / 4;
-      const double frac = s.clip->length() > 0 ? seconds / s.clip->length() : 0.0;
-      const Uint32 skip = std::min(frames, static_cast<Uint32>(frac * frames));
-      Mix_Chunk* tail = Mix_QuickLoad_RAW(full->abuf + skip * 4, (frames - skip) * 4);
-      const int ch = tail ? Mix_PlayChannel(-1, tail, 0) : -1;
-      if (ch >= 0 && ch < kChannels) {
-        Mix_Volume(ch, static_cast<int>(std::lround(s.volume * MIX_MAX_VOLUME)));
-        channelOwner_[static_cast<std::size_t>(ch)] = &s;
-        if (paused) Mix_Pause(ch);
-      }
-      s.channel = ch;
-    }
+    mixer_->SeekMusic(seconds);
+  } else if (device_ && OwnsChannel(s) && mixer_->Playing(s.channel)) {
+    // The same fraction of the clip as it sounds at this pitch.
+    const std::uint32_t frames = s.clip->Pitched(s.pitch).frames;
+    const double frac =
+        s.clip->length() > 0 ? std::clamp(static_cast<double>(seconds) / s.clip->length(), 0.0, 1.0) : 0.0;
+    mixer_->SetPosition(s.channel, static_cast<std::uint32_t>(frac * frames));
   }
   const double now = paused ? s.pausedAt : Now();
   s.startedAt = now - seconds / std::max(0.01f, s.pitch);

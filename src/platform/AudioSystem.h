@@ -9,6 +9,7 @@
 
 class AudioClip;
 class AudioSource;
+class Mixer;
 struct SDL_Thread;
 
 /// The mixer, or without a device a null backend that records what was played.
@@ -60,7 +61,7 @@ class AudioSystem {
 
  private:
   void Record(Action a, const AudioSource& s, const AudioClip* clip, float volume);
-  int StartChannel(AudioSource& s, AudioClip* clip, float offset, int loops, float volume);
+  int StartChannel(AudioSource& s, AudioClip* clip, float offset, bool loop, float volume);
 
   /// The channel number a source playing a music track holds: the mixer has one music stream,
   /// apart from its effect channels.
@@ -68,6 +69,7 @@ class AudioSystem {
   bool OwnsChannel(const AudioSource& s) const;
 
   bool device_ = false;
+  std::unique_ptr<Mixer> mixer_;  ///< with the device
   AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;
   /// Reads loadingFolder_'s clips into loaded_; FinishLoadingFolder hands them over.

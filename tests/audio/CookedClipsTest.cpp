@@ -2,9 +2,9 @@
 #include "audio/SoundsScript.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSystem.h"
+#include "platform/OggStream.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,12 +47,14 @@ TEST(CookedClips, WithADeviceEveryTrackStreamsAndEveryEffectDecodes) {
     ASSERT_NE(clip, nullptr) << n;
     ASSERT_TRUE(clip->isMusic()) << n;
     ASSERT_NE(clip->music(), nullptr) << n;
-    EXPECT_NEAR(Mix_MusicDuration(clip->music()), clip->length(), 0.05) << n;
+    // The stream's own index and the length read off the file's ends agree.
+    EXPECT_NEAR(clip->music()->length(), clip->length(), 0.05) << n;
   }
   for (std::string_view n : SoundsScript::kClipNames) {
     AudioClip* clip = audio.Find(std::string(n));
     ASSERT_NE(clip, nullptr) << n;
-    EXPECT_NE(clip->chunk(), nullptr) << n;
+    // In the mixer's format: as many frames as the clip's length says, at the mixer's rate.
+    EXPECT_NEAR(clip->sound().frames, clip->length() * Mixer::kRate, 2.0) << n;
   }
 }
 
