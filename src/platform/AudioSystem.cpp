@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -27,26 +28,41 @@ void CopyName(char* dst, std::size_t cap, const std::string& s) {
 double Now() { return Engine::Get().time.realtime; }
 }  // namespace
 
-AudioSystem::AudioSystem(bool openDevice) {
-  if (!openDevice) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  auto mixer = std::make_unique<Mixer>();
-  std::string error;
-  if (!mixer->Open(error)) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  mixer_ = std::move(mixer);
+AudioSystem::AudioSystem(Device device) {
+  if (device == Device::None) return;
+  mixer_ = std::make_unique<Mixer>();
   channelOwner_.assign(kChannels, nullptr);
   device_ = true;
+  devicePending_ = true;
+  if (device == Device::Open) OpenDevice();
+}
+
+void AudioSystem::OpenDevice() {
+  if (!devicePending_) return;
+  devicePending_ = false;
+  std::string error;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (mixer_->Open(error)) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else {
+    error = SDL_GetError();
+  }
+  std::fprintf(stderr, "audio: no device (%s); playing silent\n", error.c_str());
+  // What plays already goes on counting its time as the null backend does.
+  mixer_->Halt(-1);
+  mixer_->HaltMusic();
+  musicOwner_ = nullptr;
+  std::fill(channelOwner_.begin(), channelOwner_.end(), nullptr);
+  device_ = false;
 }
 
 AudioSystem::~AudioSystem() {
   FinishLoadingFolder();
   // The device stops before the clips it reads from go.
+  const bool opened = device_ && !devicePending_;
   mixer_.reset();
   clips_.clear();
-  if (device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int AudioSystem::LoadFolder(const std::string& folder) {

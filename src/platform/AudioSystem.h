@@ -26,10 +26,19 @@ class AudioSystem {
   };
   static constexpr std::size_t kLogCapacity = 4096;
 
-  /// Opens the device when asked; falls back to the null backend when it cannot.
-  explicit AudioSystem(bool openDevice);
+  enum class Device {
+    None,  ///< the null backend
+    Open,  ///< opened now
+    /// Opened by OpenDevice: until then the clips are made for it and what is played waits
+    /// in the mixer, which starts from there.
+    Later,
+  };
+  /// Falls back to the null backend when the device cannot be opened.
+  explicit AudioSystem(Device device);
   ~AudioSystem();
 
+  /// Opens a device asked for Later; nothing otherwise.
+  void OpenDevice();
   bool hasDevice() const { return device_; }
   /// Loads clips from the WAV and Ogg Vorbis files of a folder (name = file name without its
   /// extension).
@@ -68,7 +77,9 @@ class AudioSystem {
   static constexpr int kMusicChannel = 1000;
   bool OwnsChannel(const AudioSource& s) const;
 
+  /// False on the null backend, so also after a device asked for failed to open.
   bool device_ = false;
+  bool devicePending_ = false;
   std::unique_ptr<Mixer> mixer_;  ///< with the device
   AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;

@@ -95,7 +95,8 @@ struct Engine::Services {
   explicit Services(const EngineConfig& config)
       : random(config.seed),
         storage(DataFolder(config.dataDir)),
-        audio(!config.headless && config.audioDevice) {}
+        audio(!config.headless && config.audioDevice ? AudioSystem::Device::Later
+                                                     : AudioSystem::Device::None) {}
 
   Time time;
   Layers layers;
@@ -888,11 +889,16 @@ void Engine::Frame(bool draw) {
     renderer.Present();
   }
   if (renderer.isOpen()) renderer.PrepareOneLaterFont();
-  if (padsToOpen_) {
-    // A few ms, counted in the start-up cover's time; the pads already plugged in come as
-    // added devices in the next frame's events. A machine without pads plays on without them.
-    padsToOpen_ = false;
-    sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (time.frameCount == 1) {
+    // A few ms each, counted in the start-up cover's time rather than before the first frame.
+    // The pads already plugged in come as added devices in the next frame's events; a machine
+    // without pads plays on without them. What the first scene started playing is heard from
+    // the device's first buffer.
+    if (padsToOpen_) {
+      padsToOpen_ = false;
+      sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+    audio.OpenDevice();
   }
   const std::size_t allocations2 = allocationCounter_ ? allocationCounter_() : 0;
   const auto t2 = std::chrono::steady_clock::now();

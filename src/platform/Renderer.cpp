@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <string_view>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "platform/AssetError.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -88,6 +93,24 @@ Renderer::~Renderer() {
   if (TTF_WasInit()) TTF_Quit();
 }
 
+namespace {
+// The window's pixels are fresh shared memory, which the first fill would take from the system
+// a page at a time; one call takes them all at about half the cost (a few ms of the start for a
+// 1280x720 window).
+void TakePagesAtOnce(void* pixels, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(pixels) & ~(page - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(pixels) + bytes + page - 1) & ~(page - 1);
+  // A system without the advice refuses it, and the fill takes the pages as before.
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)pixels;
+  (void)bytes;
+#endif
+}
+}  // namespace
+
 bool Renderer::Open(bool headless, int width, int height, const std::string& title, std::string& error) {
   width_ = width;
   height_ = height;
@@ -122,6 +145,8 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
       // The window's first update makes its shared image and waits for the X server to show it:
       // 10-20 ms, done now, black, rather than in a frame (frames held back below keep it).
       if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) {
+        TakePagesAtOnce(screen->pixels,
+                        static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h));
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
       }

@@ -16,7 +16,7 @@ namespace {
 const std::string kCookedAudio = std::string(DB_ASSETS_DIR) + "/audio";
 
 TEST(CookedClips, EveryNameThePlayersUseIsCookedAndLongEnough) {
-  AudioSystem audio(false);
+  AudioSystem audio(AudioSystem::Device::None);
   ASSERT_GT(audio.LoadFolder(kCookedAudio), 0) << "nothing cooked in " << kCookedAudio;
   for (std::string_view n : SoundsScript::kClipNames) {
     const AudioClip* clip = audio.Find(std::string(n));
@@ -39,7 +39,7 @@ TEST(CookedClips, OnlyAnOggStreamHasAnOggLength) {
 
 TEST(CookedClips, WithADeviceEveryTrackStreamsAndEveryEffectDecodes) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  AudioSystem audio(true);
+  AudioSystem audio(AudioSystem::Device::Open);
   if (!audio.hasDevice()) GTEST_SKIP() << "no audio device, even a dummy one: " << SDL_GetError();
   audio.LoadFolder(kCookedAudio);
   for (std::string_view n : MusicScript::kTrackNames) {

@@ -1,7 +1,10 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "EngineFixture.h"
 #include "platform/AudioClip.h"
@@ -85,6 +88,44 @@ TEST_F(AudioFixture, DeactivatingTheSourceStopsIt) {
   source->gameObject()->SetActive(false);
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(engine.audio.logEntry(engine.audio.logSize() - 1).action, AudioSystem::Action::Stop);
+}
+
+// The window's engine opens the device after its first frame: what starts before is heard from
+// the device's first buffer, and a device that will not open leaves the null backend's rules.
+TEST_F(AudioFixture, ASoundStartedBeforeTheDeviceOpensPlaysOnWhetherItOpensOrNot) {
+  const std::string wav = std::string(DB_ASSETS_DIR) + "/audio/click.wav";
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    const bool opens = std::string(driver) == "dummy";
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    AudioSystem later(AudioSystem::Device::Later);
+    AudioClip* click = later.Add(AudioClip::LoadWav("click", wav, later.hasDevice()));
+    ASSERT_NE(click, nullptr);
+    ASSERT_GT(click->sound().frames, 0u) << "made for the device to come";
+    source->clip = click;
+    source->loop = true;
+    later.Play(*source);
+    EXPECT_TRUE(later.IsPlaying(*source)) << driver;
+    later.OpenDevice();
+    EXPECT_EQ(later.hasDevice(), opens) << driver;
+    EXPECT_TRUE(later.IsPlaying(*source)) << driver;
+    later.Pause(*source);
+    EXPECT_FALSE(later.IsPlaying(*source)) << driver;
+    later.UnPause(*source);
+    EXPECT_TRUE(later.IsPlaying(*source)) << driver;
+    later.Stop(*source);
+    EXPECT_FALSE(later.IsPlaying(*source)) << driver;
+    // A one-off sound ends by its length on either backend: the null one counts the game's
+    // time, the device plays in real time.
+    source->loop = false;
+    later.Play(*source);
+    Frames(30);
+    for (int waited = 0; waited < 200 && later.IsPlaying(*source); ++waited) SDL_Delay(10);
+    EXPECT_FALSE(later.IsPlaying(*source)) << driver;
+    // The source outlives this system and its clip.
+    later.Stop(*source);
+    source->clip = clip;
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "platform/AudioSystem.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
@@ -68,6 +69,7 @@ class DesktopWindowTest : public ::testing::Test {
     c.width = w;
     c.height = h;
     c.sizeGiven = sizeGiven;
+    c.audioDevice = audioDevice_;
     c.dataDir = temp_ / "data";
     engine_ = std::make_unique<Engine>(c);
     engine_->SetClock(std::make_unique<VirtualClock>(), true);
@@ -109,6 +111,7 @@ class DesktopWindowTest : public ::testing::Test {
 
   TempFolder temp_;
   std::unique_ptr<Engine> engine_;
+  bool audioDevice_ = false;
   std::vector<Vec2> downs_;
 };
 
@@ -305,7 +308,9 @@ TEST_F(DesktopWindowTest, PadEventsHoldKeysAndAnUnpluggedPadLetsGoOfThem) {
   EXPECT_FALSE(in.GetKey(Input::Key::Back));
 }
 
-TEST_F(DesktopWindowTest, TheVideoStartPutsTheComposeSettingBackAndPadsAreLookedForAfterTheFirstFrame) {
+TEST_F(DesktopWindowTest, TheVideoStartPutsTheComposeSettingBackAndPadsAndSoundWaitForTheFirstFrame) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  audioDevice_ = true;
   // The video starts with an empty compose table; the player's own setting, or none, comes back.
   for (const char* before : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
     if (before)
@@ -324,10 +329,15 @@ TEST_F(DesktopWindowTest, TheVideoStartPutsTheComposeSettingBackAndPadsAreLooked
   }
   unsetenv("XCOMPOSEFILE");
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the pads wait for the first frame";
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "so does the sound device";
+  EXPECT_TRUE(engine_->audio.hasDevice());
   engine_->Frame();
   EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_TRUE(engine_->audio.hasDevice());
   engine_.reset();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(PadInput, TwoPadsHoldingOneButtonReleaseItWhenBothLetGo) {
