@@ -24,6 +24,7 @@
 #include "platform/PngFile.h"
 #include "platform/PointerHandler.h"
 #include "platform/SpriteAtlas.h"
+#include "platform/WindowBackground.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
@@ -142,16 +143,14 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
       softwareWindow_ = true;
       // Else SDL backs the window's surface with a GL texture, and the GL it avoided comes back.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      // The window's first update makes its shared image and waits for the X server to show
-      // the window, done now rather than in a frame. One row of it: the server's first read of
-      // the whole image costs it several ms more, which the first frame that shows something
-      // (under the start-up cover) pays instead of the start.
+      // The window's image is made now rather than in a frame, and the X server paints the
+      // window black itself meanwhile: its first read of a whole image sent by an update costs
+      // it several ms, which the first frame that shows the start-up cover pays instead.
       if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) {
+        BlackWindowBackground(window_);
         TakePagesAtOnce(screen->pixels,
                         static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h));
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        const SDL_Rect row{0, 0, screen->w, 1};
-        SDL_UpdateWindowSurfaceRects(window_, &row, 1);
       }
     } else {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
