@@ -16,11 +16,11 @@ AudioClip::~AudioClip() = default;
 
 namespace {
 // The WAV's samples as 16-bit stereo at the mixer's rate, or false when SDL cannot convert them.
-bool ToMixerFormat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes,
+bool ToMixerFormat(const SDL_AudioSpec& layout, const Uint8* data, Uint32 bytes,
                    std::vector<std::int16_t>& out) {
   SDL_AudioCVT cvt;
   const int built =
-      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, Mixer::kRate);
+      SDL_BuildAudioCVT(&cvt, layout.format, layout.channels, layout.freq, AUDIO_S16SYS, 2, Mixer::kRate);
   if (built < 0) return false;
   if (built == 0) {
     out.assign(reinterpret_cast<const std::int16_t*>(data),
@@ -40,16 +40,16 @@ bool ToMixerFormat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes,
 }  // namespace
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& name, const std::string& path, bool device) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec layout;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return nullptr;
-  const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  const float seconds = frameBytes > 0 && spec.freq > 0
-                            ? static_cast<float>(len) / static_cast<float>(frameBytes * spec.freq)
+  if (!SDL_LoadWAV(path.c_str(), &layout, &buf, &len)) return nullptr;
+  const int frameBytes = (SDL_AUDIO_BITSIZE(layout.format) / 8) * layout.channels;
+  const float seconds = frameBytes > 0 && layout.freq > 0
+                            ? static_cast<float>(len) / static_cast<float>(frameBytes * layout.freq)
                             : 0.0f;
   auto clip = std::make_unique<AudioClip>(name, seconds);
-  const bool ok = !device || ToMixerFormat(spec, buf, len, clip->samples_);
+  const bool ok = !device || ToMixerFormat(layout, buf, len, clip->samples_);
   SDL_FreeWAV(buf);
   if (!ok) return nullptr;
   return clip;

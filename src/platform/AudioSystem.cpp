@@ -49,8 +49,7 @@ void AudioSystem::OpenDevice() {
   }
   std::fprintf(stderr, "audio: no device (%s); playing silent\n", error.c_str());
   // What plays already goes on counting its time as the null backend does.
-  mixer_->Halt(-1);
-  mixer_->HaltMusic();
+  mixer_.reset();
   musicOwner_ = nullptr;
   std::fill(channelOwner_.begin(), channelOwner_.end(), nullptr);
   device_ = false;
@@ -146,10 +145,10 @@ bool AudioSystem::OwnsChannel(const AudioSource& s) const {
   return s.channel >= 0 && s.channel < kChannels && channelOwner_[static_cast<std::size_t>(s.channel)] == &s;
 }
 
-int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, float offset, bool loop, float volume) {
+int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, bool loop, float volume) {
   if (!device_ || !clip) return -1;
   if (clip->isMusic()) {
-    if (!clip->music() || !mixer_->PlayMusic(*clip->music(), loop, MixerVolume(volume), offset)) return -1;
+    if (!clip->music() || !mixer_->PlayMusic(*clip->music(), loop, MixerVolume(volume), 0.0)) return -1;
     musicOwner_ = &s;
     return kMusicChannel;
   }
@@ -164,13 +163,13 @@ void AudioSystem::Play(AudioSource& s) {
   Record(Action::Play, s, s.clip, s.volume);
   s.startedAt = Now();
   s.pausedAt = -1.0;
-  s.channel = StartChannel(s, s.clip, 0.0f, s.loop, s.volume);
+  s.channel = StartChannel(s, s.clip, s.loop, s.volume);
   if (!device_) s.channel = s.clip ? 0 : -1;
 }
 
 void AudioSystem::PlayOneShot(AudioSource& s, AudioClip* clip, float volumeScale) {
   Record(Action::OneShot, s, clip, s.volume * volumeScale);
-  const int ch = StartChannel(s, clip, 0.0f, false, s.volume * volumeScale);
+  const int ch = StartChannel(s, clip, false, s.volume * volumeScale);
   // One-shots do not belong to the source's own playback.
   if (ch >= 0 && ch < kChannels) channelOwner_[static_cast<std::size_t>(ch)] = nullptr;
 }

@@ -70,7 +70,7 @@ class AudioSystem {
 
  private:
   void Record(Action a, const AudioSource& s, const AudioClip* clip, float volume);
-  int StartChannel(AudioSource& s, AudioClip* clip, float offset, bool loop, float volume);
+  int StartChannel(AudioSource& s, AudioClip* clip, bool loop, float volume);
 
   /// The channel number a source playing a music track holds: the mixer has one music stream,
   /// apart from its effect channels.
@@ -80,7 +80,7 @@ class AudioSystem {
   /// False on the null backend, so also after a device asked for failed to open.
   bool device_ = false;
   bool devicePending_ = false;
-  std::unique_ptr<Mixer> mixer_;  ///< with the device
+  std::unique_ptr<Mixer> mixer_;  ///< with a device, opened or still to open
   AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;
   /// Reads loadingFolder_'s clips into loaded_; FinishLoadingFolder hands them over.

@@ -169,7 +169,6 @@ Engine::Engine(const EngineConfig& config)
       }
       sdlVideo_ = true;
       // Pads are looked for after the first frame (see Frame).
-      padsToOpen_ = true;
       desktop.Load(storage);
       input.rumbleEnabled = desktop.rumble;
       if (!config.sizeGiven && desktop.windowWidth > 0) {
@@ -894,10 +893,7 @@ void Engine::Frame(bool draw) {
     // The pads already plugged in come as added devices in the next frame's events; a machine
     // without pads plays on without them. What the first scene started playing is heard from
     // the device's first buffer.
-    if (padsToOpen_) {
-      padsToOpen_ = false;
-      sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    }
+    if (sdlVideo_) sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     audio.OpenDevice();
   }
   const std::size_t allocations2 = allocationCounter_ ? allocationCounter_() : 0;

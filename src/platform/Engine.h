@@ -238,7 +238,6 @@ class Engine {
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
   bool sdlPads_ = false;
-  bool padsToOpen_ = false;  ///< the pads' subsystem starts at the end of the first frame
   std::string lastUrl_;
   FrameCost cost_;
   std::size_t (*allocationCounter_)() = nullptr;

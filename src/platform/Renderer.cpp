@@ -24,10 +24,10 @@
 #include "platform/PngFile.h"
 #include "platform/PointerHandler.h"
 #include "platform/SpriteAtlas.h"
-#include "platform/WindowBackground.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
+#include "platform/WindowBackground.h"
 
 namespace {
 constexpr int kFirstGlyph = 32;
