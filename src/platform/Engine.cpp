@@ -186,6 +186,7 @@ Engine::Engine(const EngineConfig& config)
       if (!headless_) {
         if (desktop.maximised) renderer.Maximise();
         if (desktop.fullscreen) renderer.SetFullscreen(true);
+        windowAskedToGrow_ = desktop.maximised || desktop.fullscreen;
         RememberWindow();
       }
       width_ = renderer.width();
@@ -317,8 +318,11 @@ void Engine::LoadSceneNow(std::string_view name) {
   Unload();
   // The new scene says what art it keeps; what it no longer keeps goes before the next frame.
   atlas.ForgetKeepers();
-  if (sdlVideo_) {
-    // The new scene lays out for the window as it is now; until then the picture was scaled.
+  // The new scene lays out for the window as it is now; until then the picture was scaled.
+  // Before the first frame a window is as it was made, unless it was asked to grow: the first
+  // frame's events (a window manager's size among them) come under the start-up cover rather
+  // than before it, and the scene that frame loads lays out for them.
+  if (sdlVideo_ && (time.frameCount > 0 || windowAskedToGrow_)) {
     SDL_PumpEvents();
     if (renderer.AdoptWindowSize()) {
       width_ = renderer.width();

@@ -237,6 +237,7 @@ class Engine {
   bool quit_ = false;
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
+  bool windowAskedToGrow_ = false;  ///< the window was maximised or made fullscreen as it opened
   bool sdlPads_ = false;
   std::string lastUrl_;
   FrameCost cost_;
