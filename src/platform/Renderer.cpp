@@ -145,13 +145,9 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       // The window's image is made now rather than in a frame, and the X server paints the
       // window black itself meanwhile: its first read of a whole image sent by an update costs
-      // it several ms, which the first frame that shows the start-up cover pays instead.
-      if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) {
-        BlackWindowBackground(window_);
-        TakePagesAtOnce(screen->pixels,
-                        static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h));
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-      }
+      // it several ms, which the first frame that shows the start-up cover pays instead. Its
+      // pages are taken at the first draw, in a frame under the cover, not before the first.
+      if (SDL_GetWindowSurface(window_)) BlackWindowBackground(window_);
     } else {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -609,7 +605,10 @@ void Renderer::Draw(Engine& engine) {
   // show what it is there to hide.
   holdBack_ = !uiCover_ && coverDecoding_;
   if (holdBack_) return;
-  if (softwareWindow_) AimSoftwareDrawing();
+  if (softwareWindow_) {
+    if (!windowTaken_) TakeWindowImage();
+    AimSoftwareDrawing();
+  }
   if (!renderer_) return;
   if (picture_) SDL_SetRenderTarget(renderer_, picture_);
   blitter_.BeginFrame();
@@ -1003,6 +1002,17 @@ void Renderer::AimSoftwareDrawing() {
   if (!renderer_) return;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   blitter_.Target(static_cast<Uint32*>(want->pixels), want->pitch / 4, width_, height_);
+}
+
+void Renderer::TakeWindowImage() {
+  windowTaken_ = true;
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen) return;
+  TakePagesAtOnce(screen->pixels,
+                  static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h));
+  // Without shared memory SDL's image is not cleared; a frame drawn in place covers it only
+  // where it draws.
+  SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
 void Renderer::PresentSoftware() {

@@ -133,6 +133,8 @@ class Renderer {
   /// Points the software drawing at the window's own surface when it is the picture's size,
   /// else at the picture; picks again when the window's surface is remade.
   void AimSoftwareDrawing();
+  /// Takes the window's image from the system and blackens it, once, before the first drawing.
+  void TakeWindowImage();
   void PresentSoftware();
   void WarmUp();
 
@@ -152,8 +154,9 @@ class Renderer {
   // The interface image that hides all drawn before it this frame, until drawing reaches it.
   const GameObject* uiCover_ = nullptr;
   bool coverDecoding_ = false;
-  bool shown_ = false;     ///< a software window has had a frame presented
-  bool holdBack_ = false;  ///< this frame shows nothing: Present leaves the window alone
+  bool shown_ = false;        ///< a software window has had a frame presented
+  bool windowTaken_ = false;  ///< the window's image has been taken and blackened
+  bool holdBack_ = false;     ///< this frame shows nothing: Present leaves the window alone
   std::vector<TintState> tints_;
   std::string fontRegular_;
   std::string fontBold_;
