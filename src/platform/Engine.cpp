@@ -162,35 +162,34 @@ Engine::Engine(const EngineConfig& config)
                             Renderer::DrawsFromMemory(headless_);
     if (pagesFirst) atlas.StartLoadingPixels(atlasDir);
     if (!headless_) {
-      {
-        const EmptyComposeTable noCompose;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-          throw std::runtime_error(std::string("video: ") + SDL_GetError());
-      }
-      sdlVideo_ = true;
-      // Pads are looked for after the first frame (see Frame).
       desktop.Load(storage);
       input.rumbleEnabled = desktop.rumble;
       if (!config.sizeGiven && desktop.windowWidth > 0) {
         width = desktop.windowWidth;
         height = desktop.windowHeight;
       }
+      // A window we draw into ourselves opens at the start of the first frame: the start-up
+      // cover's time (counted from there) runs while the video starts rather than after it,
+      // and nothing before the first frame needs the window. One asked to grow opens now, so
+      // that the first scene lays out for the size it grows to.
+      windowLater_ = pagesFirst && !desktop.maximised && !desktop.fullscreen;
+      windowTitle_ = config.title;
+      if (!windowLater_) StartVideo();
     }
     // The sounds are read while the window opens, too; not while the video starts, as SDL reads
     // the environment for its settings.
     if (!config.assetsDir.empty()) audio.StartLoadingFolder(config.assetsDir + "/audio");
-    if (config.render || !headless_) {
+    if (headless_ && config.render) {
       std::string error;
-      if (!renderer.Open(headless_, width, height, config.title, error))
+      if (!renderer.Open(true, width, height, config.title, error))
         throw std::runtime_error("renderer: " + error);
-      if (!headless_) {
-        if (desktop.maximised) renderer.Maximise();
-        if (desktop.fullscreen) renderer.SetFullscreen(true);
-        windowAskedToGrow_ = desktop.maximised || desktop.fullscreen;
-        RememberWindow();
-      }
       width_ = renderer.width();
       height_ = renderer.height();
+    } else if (!headless_ && !windowLater_) {
+      OpenWindow(width, height);
+    } else if (!headless_) {
+      width_ = width;
+      height_ = height;
     }
     if (!config.assetsDir.empty()) {
       std::string error;
@@ -211,6 +210,29 @@ Engine::Engine(const EngineConfig& config)
     throw;
   }
   if (sdlVideo_) SDL_AddEventWatch(FinishSavesBeforeSuspend, &storage);
+}
+
+void Engine::StartVideo() {
+  {
+    const EmptyComposeTable noCompose;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw std::runtime_error(std::string("video: ") + SDL_GetError());
+  }
+  sdlVideo_ = true;
+  // Pads are looked for after the first frame (see Frame).
+}
+
+void Engine::OpenWindow(int width, int height) {
+  std::string error;
+  if (!renderer.Open(false, width, height, windowTitle_, error))
+    throw std::runtime_error("renderer: " + error);
+  const DesktopSettings& desktop = services_->desktop;
+  if (desktop.maximised) renderer.Maximise();
+  if (desktop.fullscreen) renderer.SetFullscreen(true);
+  windowAskedToGrow_ = desktop.maximised || desktop.fullscreen;
+  RememberWindow();
+  width_ = renderer.width();
+  height_ = renderer.height();
 }
 
 Engine::~Engine() {
@@ -829,6 +851,13 @@ void Engine::Frame(bool draw) {
   lastClock_ = now;
   ++time.frameCount;
   time.realtime = now;
+  if (windowLater_) {
+    // After the clock's reading: the video's start is the first frame's.
+    windowLater_ = false;
+    StartVideo();
+    SDL_AddEventWatch(FinishSavesBeforeSuspend, &storage);
+    OpenWindow(width_, height_);
+  }
   time.unscaledDeltaTime = static_cast<float>(std::min<double>(raw, Time::kMaxFrameTime));
   time.deltaTime = time.unscaledDeltaTime * time.timeScale;
   time.sceneTime += time.deltaTime;

@@ -178,6 +178,10 @@ class Engine {
   void OpenPad(int deviceIndex);
   void ClosePad(int instanceId);
   void RememberWindow();
+  /// Starts SDL's video and events (the window's and the keys' and pointers').
+  void StartVideo();
+  /// Opens the window at width x height, as the desktop settings last left it.
+  void OpenWindow(int width, int height);
   Vec2 ToScreen(float windowX, float windowY) const;
   void RunStarts();
   void EndOfFrame();
@@ -238,6 +242,8 @@ class Engine {
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
   bool windowAskedToGrow_ = false;  ///< the window was maximised or made fullscreen as it opened
+  bool windowLater_ = false;        ///< the window opens at the start of the first frame
+  std::string windowTitle_;
   bool sdlPads_ = false;
   std::string lastUrl_;
   FrameCost cost_;

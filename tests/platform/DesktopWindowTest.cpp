@@ -70,6 +70,7 @@ class DesktopWindowTest : public ::testing::Test {
     c.height = h;
     c.sizeGiven = sizeGiven;
     c.audioDevice = audioDevice_;
+    if (withArt_) c.assetsDir = DB_ASSETS_DIR;
     c.dataDir = temp_ / "data";
     engine_ = std::make_unique<Engine>(c);
     engine_->SetClock(std::make_unique<VirtualClock>(), true);
@@ -112,6 +113,7 @@ class DesktopWindowTest : public ::testing::Test {
   TempFolder temp_;
   std::unique_ptr<Engine> engine_;
   bool audioDevice_ = false;
+  bool withArt_ = false;
   std::vector<Vec2> downs_;
 };
 
@@ -338,6 +340,42 @@ TEST_F(DesktopWindowTest, TheVideoStartPutsTheComposeSettingBackAndPadsAndSoundW
   engine_.reset();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(DesktopWindowTest, AWindowTheGameDrawsOpensInTheFirstFrameUnlessItOpensFullscreen) {
+  struct SoftwareDrawing {
+    SoftwareDrawing() { SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); }
+    ~SoftwareDrawing() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+  } software;
+  withArt_ = true;
+  // Nothing before the first frame needs it: the first scene lays out for the size asked for.
+  Open(800, 500, false);
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_FALSE(engine_->renderer.isOpen());
+  EXPECT_EQ(engine_->screenWidth(), 800);
+  EXPECT_EQ(engine_->screenHeight(), 500);
+  engine_->Frame();
+  ASSERT_NE(Window(), nullptr);
+  int w = 0, h = 0;
+  engine_->renderer.WindowSize(w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 500);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the pads come after the window, in the same frame";
+  Click(400, 250);
+  Drain();
+  ASSERT_EQ(downs_.size(), 1u);
+  EXPECT_NEAR(downs_[0].x, 400.0f, 1.0f);
+
+  // A window remembered fullscreen opens before the first scene, which lays out for its size.
+  engine_->renderer.SetFullscreen(true);
+  Drain();
+  engine_.reset();
+  Open(800, 500, false);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(engine_->renderer.fullscreen());
+  engine_->renderer.WindowSize(w, h);
+  EXPECT_EQ(engine_->screenWidth(), w);
+  EXPECT_EQ(engine_->screenHeight(), h);
 }
 
 TEST(PadInput, TwoPadsHoldingOneButtonReleaseItWhenBothLetGo) {
