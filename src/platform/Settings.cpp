@@ -44,7 +44,7 @@ std::string Settings::Raw(const std::string& key) const {
   return it == values_->json.end() ? std::string() : Dump(*it);
 }
 
-bool Settings::NestsTooDeep(std::string_view text) {
+bool Settings::NestsTooDeep(std::string_view text, int levels) {
   int depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -57,7 +57,7 @@ bool Settings::NestsTooDeep(std::string_view text) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return true;
+      if (++depth > levels) return true;
     } else if (c == ']' || c == '}') {
       --depth;
     }

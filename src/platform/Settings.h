@@ -48,8 +48,8 @@ class Settings {
   float GetFloat(const std::string& key, float fallback = 0.0f) const;
   bool GetBool(const std::string& key, bool fallback = false) const;
 
-  /// True when the JSON text opens more than kMaxDepth arrays or objects at once.
-  static bool NestsTooDeep(std::string_view text);
+  /// True when the JSON text opens more than levels arrays or objects at once.
+  static bool NestsTooDeep(std::string_view text, int levels = kMaxDepth);
 
  private:
   // Held apart so that the JSON library stays out of every file that reads a setting.

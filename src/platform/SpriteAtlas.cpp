@@ -2,6 +2,7 @@
 
 #include "platform/AssetError.h"
 #include "platform/PngErrors.h"
+#include "platform/Settings.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -52,12 +53,12 @@ json ReadIndex(const fs::path& path) {
   if (!in) throw AssetError("missing atlas index " + path.string());
   // Read whole, then parsed: parsing straight from the stream takes a character at a time.
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Depth is limited, so a deeply nested index is refused instead of overflowing the stack;
+  // looked for first, as a parse that watches each value for it takes twice as long.
+  if (Settings::NestsTooDeep(text, SpriteAtlas::kMaxIndexDepth))
+    throw AssetError("corrupt atlas index " + path.string() + ": nests too deep");
   try {
-    // Depth is limited, so a deeply nested index is refused instead of overflowing the stack.
-    return json::parse(text, [](int depth, json::parse_event_t, json&) {
-      if (depth > SpriteAtlas::kMaxIndexDepth) throw AssetError("nests too deep");
-      return true;
-    });
+    return json::parse(text);
   } catch (const std::exception& e) {
     throw AssetError("corrupt atlas index " + path.string() + ": " + e.what());
   }
