@@ -3,7 +3,7 @@
 class Clock;
 
 /// Holds a window's frames to a fixed rate: sleeps the rest of each frame's period, and after a
-/// late frame starts the next one at once.
+/// late frame starts the next one at once, the one after in the next of the slots it kept.
 class FramePacer {
  public:
   /// Waits until the next frame is due, on this clock, at one frame every period seconds.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -60,9 +61,10 @@ TEST(FramePacer, SteadyFramesHoldSixtyFramesASecond) {
 }
 
 TEST(FramePacer, TheScheduleCountsFromTheFirstFramesStart) {
-  // A timer due 0.1 s after the first frame began must meet the 7th frame's start, whatever
-  // the first frame's own length; counted from its end it would wait for the 8th.
-  for (const double first : {0.004, 0.010, 0.025}) {
+  // A timer due 0.1 s after the first frame began must meet a frame's start, whatever the first
+  // frame's own length (past two periods, the slots it overran are dropped); counted from its
+  // end it would wait for the frame after.
+  for (const double first : {0.004, 0.010, 0.025, 0.040}) {
     FakeClock clock;
     FramePacer pacer;
     clock.Advance(0.030);  // the start-up before the first frame
@@ -74,13 +76,17 @@ TEST(FramePacer, TheScheduleCountsFromTheFirstFramesStart) {
       PaceFrame(clock, pacer, 0.005);
     }
     EXPECT_NEAR(starts[0], std::max(first, kPeriod), 1e-9) << first;
-    EXPECT_NEAR(starts[5], 6 * kPeriod, 1e-9) << first;
+    EXPECT_TRUE(std::any_of(starts.begin(), starts.end(), [](double s) {
+      return std::abs(s - 6 * kPeriod) < 1e-9;
+    })) << first;
   }
 }
 
-TEST(FramePacer, AFrameLateByMoreThanAPeriodIsFollowedAtOnceAndTheScheduleStartsFromItsEnd) {
-  // 40 ms of work: no sleep after it; the frame after is paced from where the late one ended.
-  ExpectSleeps({{0.005, kPeriod - 0.005}, {0.040, 0.0}, {0.005, kPeriod - 0.005}, {0.005, kPeriod - 0.005}});
+TEST(FramePacer, AFrameLateByMoreThanAPeriodIsFollowedAtOnceAndTheSlotsStayInPlace) {
+  // The 40 ms frame starts in slot 4 and ends past slot 6: the next starts at once and sleeps
+  // to slot 7, whose start is 3 periods after the late frame's own.
+  ExpectSleeps(
+      {{0.005, kPeriod - 0.005}, {0.040, 0.0}, {0.005, 3 * kPeriod - 0.045}, {0.005, kPeriod - 0.005}});
 }
 
 TEST(FramePacer, AFrameLateByUnderAPeriodKeepsTheSchedule) {
