@@ -177,7 +177,8 @@ Engine::Engine(const EngineConfig& config)
       if (!windowLater_) StartVideo();
     }
     // The sounds are read while the window opens, too; not while the video starts, as SDL reads
-    // the environment for its settings.
+    // the environment for its settings (a window opened in the first frame starts it after they
+    // are in).
     if (!config.assetsDir.empty()) audio.StartLoadingFolder(config.assetsDir + "/audio");
     if (headless_ && config.render) {
       std::string error;
