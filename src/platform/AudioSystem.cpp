@@ -32,7 +32,6 @@ AudioSystem::AudioSystem(Device device) {
   if (device == Device::None) return;
   mixer_ = std::make_unique<Mixer>();
   channelOwner_.assign(kChannels, nullptr);
-  device_ = true;
   devicePending_ = true;
   if (device == Device::Open) OpenDevice();
 }
@@ -52,13 +51,12 @@ void AudioSystem::OpenDevice() {
   mixer_.reset();
   musicOwner_ = nullptr;
   std::fill(channelOwner_.begin(), channelOwner_.end(), nullptr);
-  device_ = false;
 }
 
 AudioSystem::~AudioSystem() {
   FinishLoadingFolder();
   // The device stops before the clips it reads from go.
-  const bool opened = device_ && !devicePending_;
+  const bool opened = mixer_ && !devicePending_;
   mixer_.reset();
   clips_.clear();
   if (opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -88,9 +86,10 @@ int AudioSystem::ReadFolder(void* system) {
   for (const auto& e : std::filesystem::directory_iterator(self.loadingFolder_, ec))
     if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  const bool device = self.hasDevice();
   for (const auto& f : files)
-    if (auto c = f.extension() == ".ogg" ? AudioClip::LoadOgg(f.stem().string(), f.string(), self.device_)
-                                         : AudioClip::LoadWav(f.stem().string(), f.string(), self.device_))
+    if (auto c = f.extension() == ".ogg" ? AudioClip::LoadOgg(f.stem().string(), f.string(), device)
+                                         : AudioClip::LoadWav(f.stem().string(), f.string(), device))
       self.loaded_.push_back(std::move(c));
   return 0;
 }
@@ -146,7 +145,7 @@ bool AudioSystem::OwnsChannel(const AudioSource& s) const {
 }
 
 int AudioSystem::StartChannel(AudioSource& s, AudioClip* clip, bool loop, float volume) {
-  if (!device_ || !clip) return -1;
+  if (!mixer_ || !clip) return -1;
   if (clip->isMusic()) {
     if (!clip->music() || !mixer_->PlayMusic(*clip->music(), loop, MixerVolume(volume), 0.0)) return -1;
     musicOwner_ = &s;
@@ -164,7 +163,7 @@ void AudioSystem::Play(AudioSource& s) {
   s.startedAt = Now();
   s.pausedAt = -1.0;
   s.channel = StartChannel(s, s.clip, s.loop, s.volume);
-  if (!device_) s.channel = s.clip ? 0 : -1;
+  if (!mixer_) s.channel = s.clip ? 0 : -1;
 }
 
 void AudioSystem::PlayOneShot(AudioSource& s, AudioClip* clip, float volumeScale) {
@@ -178,7 +177,7 @@ void AudioSystem::Pause(AudioSource& s) {
   if (s.channel < 0 || s.pausedAt >= 0.0) return;
   Record(Action::Pause, s, s.clip, s.volume);
   s.pausedAt = Now();
-  if (!device_ || !OwnsChannel(s)) return;
+  if (!mixer_ || !OwnsChannel(s)) return;
   if (s.channel == kMusicChannel)
     mixer_->PauseMusic();
   else
@@ -190,7 +189,7 @@ void AudioSystem::UnPause(AudioSource& s) {
   Record(Action::UnPause, s, s.clip, s.volume);
   s.startedAt += Now() - s.pausedAt;
   s.pausedAt = -1.0;
-  if (!device_ || !OwnsChannel(s)) return;
+  if (!mixer_ || !OwnsChannel(s)) return;
   if (s.channel == kMusicChannel)
     mixer_->ResumeMusic();
   else
@@ -200,7 +199,7 @@ void AudioSystem::UnPause(AudioSource& s) {
 void AudioSystem::Stop(AudioSource& s) {
   if (s.channel < 0) return;
   Record(Action::Stop, s, s.clip, s.volume);
-  if (device_ && OwnsChannel(s)) {
+  if (mixer_ && OwnsChannel(s)) {
     if (s.channel == kMusicChannel) {
       mixer_->HaltMusic();
       musicOwner_ = nullptr;
@@ -214,7 +213,7 @@ void AudioSystem::Stop(AudioSource& s) {
 }
 
 void AudioSystem::ApplyVolume(AudioSource& s) {
-  if (!device_ || !OwnsChannel(s)) return;
+  if (!mixer_ || !OwnsChannel(s)) return;
   if (s.channel == kMusicChannel)
     mixer_->SetMusicVolume(MixerVolume(s.volume));
   else
@@ -223,7 +222,7 @@ void AudioSystem::ApplyVolume(AudioSource& s) {
 
 bool AudioSystem::IsPlaying(const AudioSource& s) const {
   if (s.channel < 0 || s.pausedAt >= 0.0 || !s.clip) return false;
-  if (device_) {
+  if (mixer_) {
     if (!OwnsChannel(s)) return false;
     return s.channel == kMusicChannel ? mixer_->MusicPlaying() : mixer_->Playing(s.channel);
   }
@@ -243,10 +242,10 @@ void AudioSystem::Seek(AudioSource& s, float seconds) {
   if (!s.clip) return;
   Record(Action::Seek, s, s.clip, s.volume);
   const bool paused = s.pausedAt >= 0.0;
-  if (device_ && s.channel == kMusicChannel && OwnsChannel(s)) {
+  if (mixer_ && s.channel == kMusicChannel && OwnsChannel(s)) {
     // The stream goes on looping from there.
     mixer_->SeekMusic(seconds);
-  } else if (device_ && OwnsChannel(s) && mixer_->Playing(s.channel)) {
+  } else if (mixer_ && OwnsChannel(s) && mixer_->Playing(s.channel)) {
     // The same fraction of the clip as it sounds at this pitch.
     const std::uint32_t frames = s.clip->Pitched(s.pitch).frames;
     const double frac =

@@ -39,7 +39,7 @@ class AudioSystem {
 
   /// Opens a device asked for Later; nothing otherwise.
   void OpenDevice();
-  bool hasDevice() const { return device_; }
+  bool hasDevice() const { return mixer_ != nullptr; }
   /// Loads clips from the WAV and Ogg Vorbis files of a folder (name = file name without its
   /// extension).
   int LoadFolder(const std::string& folder);
@@ -77,10 +77,10 @@ class AudioSystem {
   static constexpr int kMusicChannel = 1000;
   bool OwnsChannel(const AudioSource& s) const;
 
-  /// False on the null backend, so also after a device asked for failed to open.
-  bool device_ = false;
   bool devicePending_ = false;
-  std::unique_ptr<Mixer> mixer_;  ///< with a device, opened or still to open
+  /// With a device, opened or still to open; null on the null backend, so also after a device
+  /// asked for failed to open.
+  std::unique_ptr<Mixer> mixer_;
   AudioSource* musicOwner_ = nullptr;
   std::vector<std::unique_ptr<AudioClip>> clips_;
   /// Reads loadingFolder_'s clips into loaded_; FinishLoadingFolder hands them over.

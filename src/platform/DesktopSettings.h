@@ -16,6 +16,9 @@ class DesktopSettings {
   bool fullscreen = false;
   bool rumble = true;
 
+  /// The window opens larger than its own size: maximised or fullscreen.
+  bool grown() const { return maximised || fullscreen; }
+
   /// Reads the file; a missing or broken file, or a field out of its range, keeps the defaults.
   void Load(const Storage& storage);
   /// Writes the file whole; false with the reason in error.

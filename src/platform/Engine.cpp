@@ -172,7 +172,7 @@ Engine::Engine(const EngineConfig& config)
       // cover's time (counted from there) runs while the video starts rather than after it,
       // and nothing before the first frame needs the window. One asked to grow opens now, so
       // that the first scene lays out for the size it grows to.
-      windowLater_ = pagesFirst && !desktop.maximised && !desktop.fullscreen;
+      windowLater_ = pagesFirst && !desktop.grown();
       windowTitle_ = config.title;
       if (!windowLater_) StartVideo();
     }
@@ -230,7 +230,6 @@ void Engine::OpenWindow(int width, int height) {
   const DesktopSettings& desktop = services_->desktop;
   if (desktop.maximised) renderer.Maximise();
   if (desktop.fullscreen) renderer.SetFullscreen(true);
-  windowAskedToGrow_ = desktop.maximised || desktop.fullscreen;
   RememberWindow();
   width_ = renderer.width();
   height_ = renderer.height();
@@ -345,7 +344,7 @@ void Engine::LoadSceneNow(std::string_view name) {
   // Before the first frame a window is as it was made, unless it was asked to grow: the first
   // frame's events (a window manager's size among them) come under the start-up cover rather
   // than before it, and the scene that frame loads lays out for them.
-  if (sdlVideo_ && (time.frameCount > 0 || windowAskedToGrow_)) {
+  if (sdlVideo_ && (time.frameCount > 0 || services_->desktop.grown())) {
     SDL_PumpEvents();
     if (renderer.AdoptWindowSize()) {
       width_ = renderer.width();

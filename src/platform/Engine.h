@@ -241,8 +241,7 @@ class Engine {
   bool quit_ = false;
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
-  bool windowAskedToGrow_ = false;  ///< the window was maximised or made fullscreen as it opened
-  bool windowLater_ = false;        ///< the window opens at the start of the first frame
+  bool windowLater_ = false;  ///< the window opens at the start of the first frame
   std::string windowTitle_;
   bool sdlPads_ = false;
   std::string lastUrl_;

@@ -9,7 +9,16 @@
 namespace {
 bool Valid(int channel) { return channel >= 0 && channel < Mixer::kChannels; }
 int ClampVolume(int v) { return std::clamp(v, 0, Mixer::kMaxVolume); }
+
+// Adds count samples at a volume out of Mixer::kMaxVolume.
+void AddScaled(std::int32_t* to, const std::int16_t* from, int count, int volume) {
+  for (int i = 0; i < count; ++i) to[i] += (from[i] * volume) / Mixer::kMaxVolume;
+}
 }  // namespace
+
+Mixer::Channel* Mixer::At(int channel) {
+  return Valid(channel) ? &channels_[static_cast<std::size_t>(channel)] : nullptr;
+}
 
 Mixer::Lock::Lock(std::uint32_t d) : device(d) {
   if (device) SDL_LockAudioDevice(device);
@@ -60,18 +69,18 @@ void Mixer::Halt(int channel) {
   const Lock lock(device_);
   if (channel == -1)
     for (Channel& c : channels_) c.busy = false;
-  else if (Valid(channel))
-    channels_[static_cast<std::size_t>(channel)].busy = false;
+  else if (Channel* c = At(channel))
+    c->busy = false;
 }
 
 void Mixer::Pause(int channel) {
   const Lock lock(device_);
-  if (Valid(channel)) channels_[static_cast<std::size_t>(channel)].paused = true;
+  if (Channel* c = At(channel)) c->paused = true;
 }
 
 void Mixer::Resume(int channel) {
   const Lock lock(device_);
-  if (Valid(channel)) channels_[static_cast<std::size_t>(channel)].paused = false;
+  if (Channel* c = At(channel)) c->paused = false;
 }
 
 bool Mixer::Playing(int channel) const {
@@ -81,14 +90,12 @@ bool Mixer::Playing(int channel) const {
 
 void Mixer::SetVolume(int channel, int volume) {
   const Lock lock(device_);
-  if (Valid(channel)) channels_[static_cast<std::size_t>(channel)].volume = ClampVolume(volume);
+  if (Channel* c = At(channel)) c->volume = ClampVolume(volume);
 }
 
 void Mixer::SetPosition(int channel, std::uint32_t frame) {
   const Lock lock(device_);
-  if (!Valid(channel)) return;
-  Channel& c = channels_[static_cast<std::size_t>(channel)];
-  if (c.busy) c.position = std::min(frame, c.sound.frames);
+  if (Channel* c = At(channel); c && c->busy) c->position = std::min(frame, c->sound.frames);
 }
 
 bool Mixer::PlayMusic(OggStream& track, bool loop, int volume, double from) {
@@ -153,9 +160,8 @@ void Mixer::MixChannels(int frames) {
     while (done < frames) {
       const int take = static_cast<int>(
           std::min<std::uint32_t>(static_cast<std::uint32_t>(frames - done), c.sound.frames - c.position));
-      const std::int16_t* from = c.sound.samples + 2 * static_cast<std::size_t>(c.position);
-      std::int32_t* to = sum_.data() + 2 * done;
-      for (int i = 0; i < 2 * take; ++i) to[i] += (from[i] * c.volume) / kMaxVolume;
+      AddScaled(sum_.data() + 2 * done, c.sound.samples + 2 * static_cast<std::size_t>(c.position), 2 * take,
+                c.volume);
       c.position += static_cast<std::uint32_t>(take);
       done += take;
       if (c.position < c.sound.frames) continue;
@@ -185,9 +191,7 @@ void Mixer::MixMusic(int frames) {
       return;
     }
     rewound = false;
-    std::int32_t* to = sum_.data() + 2 * done;
-    for (int i = 0; i < 2 * got; ++i)
-      to[i] += (musicBlock_[static_cast<std::size_t>(i)] * musicVolume_) / kMaxVolume;
+    AddScaled(sum_.data() + 2 * done, musicBlock_.data(), 2 * got, musicVolume_);
     done += got;
   }
 }

@@ -73,6 +73,8 @@ class Mixer {
     bool paused = false;
     bool busy = false;
   };
+  /// The channel numbered so, or null for a number that is none.
+  Channel* At(int channel);
 
   static constexpr int kBlock = 1024;  ///< frames mixed at a time
   std::uint32_t device_ = 0;
