@@ -168,10 +168,10 @@ Engine::Engine(const EngineConfig& config)
         width = desktop.windowWidth;
         height = desktop.windowHeight;
       }
-      // A window we draw into ourselves opens at the start of the first frame: the start-up
-      // cover's time (counted from there) runs while the video starts rather than after it,
-      // and nothing before the first frame needs the window. One asked to grow opens now, so
-      // that the first scene lays out for the size it grows to.
+      // A window we draw into ourselves opens at the end of the first frame: the start-up
+      // cover's time (counted from the first frame) runs while the video starts rather than
+      // after it, and nothing before needs the window. One asked to grow opens now, so that the
+      // first scene lays out for the size it grows to.
       windowLater_ = pagesFirst && !desktop.grown();
       windowTitle_ = config.title;
       if (!windowLater_) StartVideo();
@@ -851,13 +851,6 @@ void Engine::Frame(bool draw) {
   lastClock_ = now;
   ++time.frameCount;
   time.realtime = now;
-  if (windowLater_) {
-    // After the clock's reading: the video's start is the first frame's.
-    windowLater_ = false;
-    StartVideo();
-    SDL_AddEventWatch(FinishSavesBeforeSuspend, &storage);
-    OpenWindow(width_, height_);
-  }
   time.unscaledDeltaTime = static_cast<float>(std::min<double>(raw, Time::kMaxFrameTime));
   time.deltaTime = time.unscaledDeltaTime * time.timeScale;
   time.sceneTime += time.deltaTime;
@@ -916,16 +909,28 @@ void Engine::Frame(bool draw) {
   EndOfFrame();
   const auto t1 = std::chrono::steady_clock::now();
   const std::size_t allocations1 = allocationCounter_ ? allocationCounter_() : 0;
-  if (draw && renderer.isOpen()) {
+  if (draw && renderer.isOpen() && time.frameCount >= firstPictureFrame_) {
     renderer.Draw(*this);
     renderer.Present();
   }
   if (renderer.isOpen()) renderer.PrepareOneLaterFont();
-  if (time.frameCount == 1) {
+  if (windowLater_) {
+    // The start's slow steps go one to a frame under the start-up cover: this frame has laid
+    // out the first scene and loaded the next, and now starts the video and opens the window;
+    // the next takes the window's first events and the loaded scene's starts, the one after
+    // draws the window's first picture (black until then), and the next looks for the pads and
+    // opens the sound device.
+    windowLater_ = false;
+    StartVideo();
+    SDL_AddEventWatch(FinishSavesBeforeSuspend, &storage);
+    OpenWindow(width_, height_);
+    firstPictureFrame_ = time.frameCount + 2;
+    devicesFrame_ = firstPictureFrame_ + 1;
+  } else if (time.frameCount == devicesFrame_) {
     // A few ms each, counted in the start-up cover's time rather than before the first frame.
     // The pads already plugged in come as added devices in the next frame's events; a machine
-    // without pads plays on without them. What the first scene started playing is heard from
-    // the device's first buffer.
+    // without pads plays on without them. What the scene started playing is heard from the
+    // device's first buffer.
     if (sdlVideo_) sdlPads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     audio.OpenDevice();
   }

@@ -41,7 +41,8 @@ struct EngineConfig {
   /// Decode the atlas's pixels; false, for a run that never draws: its pages are only checked,
   /// off the main thread, and atlas.ThrowIfPageCorrupt reports a bad one.
   bool atlasPixels = true;
-  bool audioDevice = false;  ///< open the sound device, at the end of the first frame (ignored headless)
+  bool audioDevice =
+      false;  ///< open the sound device, in a frame under the start-up cover (ignored headless)
   int width = 1280;
   int height = 720;
   /// The size was asked for: a remembered window size does not replace it.
@@ -241,7 +242,9 @@ class Engine {
   bool quit_ = false;
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
-  bool windowLater_ = false;  ///< the window opens at the start of the first frame
+  bool windowLater_ = false;   ///< the window opens at the end of the first frame
+  int firstPictureFrame_ = 0;  ///< nothing is drawn before this frame
+  int devicesFrame_ = 1;       ///< the frame whose end looks for pads and opens the sound device
   std::string windowTitle_;
   bool sdlPads_ = false;
   std::string lastUrl_;

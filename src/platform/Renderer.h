@@ -36,6 +36,7 @@ class Renderer {
   /// Opens a window (headless == false) or a software surface. Returns false with a message.
   bool Open(bool headless, int width, int height, const std::string& title, std::string& error);
   bool isOpen() const { return renderer_ != nullptr; }
+  bool shown() const { return shown_; }  ///< a software window has had a frame presented
   /// Whether Open(headless, ...) will draw sprites from the atlas's pages in memory rather than
   /// from textures, known before it is called.
   static bool DrawsFromMemory(bool headless) { return headless || PrefersSoftwareDrawing(); }

@@ -342,12 +342,14 @@ TEST_F(DesktopWindowTest, TheVideoStartPutsTheComposeSettingBackAndPadsAndSoundW
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-TEST_F(DesktopWindowTest, AWindowTheGameDrawsOpensInTheFirstFrameUnlessItOpensFullscreen) {
+TEST_F(DesktopWindowTest, AWindowTheGameDrawsOpensInTheFirstFrameAndTheRestOfTheStartFollowsFrameByFrame) {
   struct SoftwareDrawing {
     SoftwareDrawing() { SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); }
     ~SoftwareDrawing() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
   } software;
   withArt_ = true;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  audioDevice_ = true;
   // Nothing before the first frame needs it: the first scene lays out for the size asked for.
   Open(800, 500, false);
   EXPECT_EQ(Window(), nullptr);
@@ -360,7 +362,18 @@ TEST_F(DesktopWindowTest, AWindowTheGameDrawsOpensInTheFirstFrameUnlessItOpensFu
   engine_->renderer.WindowSize(w, h);
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 500);
-  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the pads come after the window, in the same frame";
+  // One share of the start a frame: the window's first events, then its first picture, then
+  // the pads and the sound device.
+  EXPECT_FALSE(engine_->renderer.shown());
+  engine_->Frame();
+  EXPECT_FALSE(engine_->renderer.shown()) << "the frame after the window opens draws nothing";
+  engine_->Frame();
+  EXPECT_TRUE(engine_->renderer.shown());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the pads wait for the frame after";
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  engine_->Frame();
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   Click(400, 250);
   Drain();
   ASSERT_EQ(downs_.size(), 1u);
