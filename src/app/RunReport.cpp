@@ -64,10 +64,14 @@ void RunReport::AddFrame(int frame, double simMicros, double renderMicros, std::
   if (work > maxFrameUs_) {
     maxFrameUs_ = work;
     maxFrameSimUs_ = simMicros;
+    maxFrame_ = frame;
   }
   maxRenderUs_ = std::max(maxRenderUs_, renderMicros);
   maxLoadUs_ = std::max(maxLoadUs_, loadMicros);
-  if (work > kSlowFrameUs) ++slowFrames_;
+  if (work > kSlowFrameUs) {
+    if (slowFrames_ < slowFrameNumbers_.size()) slowFrameNumbers_[slowFrames_] = frame;
+    ++slowFrames_;
+  }
   if (rendered) {
     renderTotal_ += renderMicros;
     ++renderFrames_;
@@ -189,7 +193,12 @@ nlohmann::ordered_json RunReport::ToJson(int frames, std::uint64_t seed, int wid
     cost["maxFrameSimUs"] = std::round(maxFrameSimUs_ * 10.0) / 10.0;
     cost["maxRenderUs"] = std::round(maxRenderUs_ * 10.0) / 10.0;
     cost["maxSceneLoadUs"] = std::round(maxLoadUs_ * 10.0) / 10.0;
+    cost["maxFrame"] = maxFrame_;
     cost["framesOver20ms"] = slowFrames_;
+    cost["framesOver20msFirst"] = std::vector<int>(
+        slowFrameNumbers_.begin(),
+        slowFrameNumbers_.begin() +
+            static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(slowFrames_, slowFrameNumbers_.size())));
   }
   if (renderFrames_ > 0) cost["renderMeanUs"] = std::round(renderTotal_ / renderFrames_ * 10.0) / 10.0;
   if (steadyFrames_ > 0) {

@@ -46,6 +46,9 @@ class RunReport {
   double maxRenderUs_ = 0.0;
   double maxLoadUs_ = 0.0;
   std::uint64_t slowFrames_ = 0;
+  int maxFrame_ = 0;  ///< the longest frame's number
+  // The first frames over 20 ms by number: a start-up frame is told from one in play.
+  std::array<int, 16> slowFrameNumbers_{};
   int renderFrames_ = 0;
   std::size_t steadyAllocations_ = 0;
   std::size_t steadyDrawAllocations_ = 0;

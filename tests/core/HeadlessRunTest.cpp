@@ -127,7 +127,7 @@ TEST_F(HeadlessRunTest, TheFrameCostFiguresHoldOverAnyNumberOfFrames) {
 }
 
 // The longest frame is the sum of its two parts, not the largest of either; a frame at exactly
-// 20 ms is not over.
+// 20 ms is not over. Both are named by number, so that start-up is told from play.
 TEST_F(HeadlessRunTest, TheReportNamesTheLongestFrameAndCountsThoseOver20Ms) {
   RunReport report;
   struct {
@@ -142,6 +142,8 @@ TEST_F(HeadlessRunTest, TheReportNamesTheLongestFrameAndCountsThoseOver20Ms) {
   EXPECT_DOUBLE_EQ(cost.at("maxFrameSimUs").get<double>(), 25000.0) << cost;
   EXPECT_DOUBLE_EQ(cost.at("maxRenderUs").get<double>(), 19000.0) << cost;
   EXPECT_EQ(cost.at("framesOver20ms").get<int>(), 2) << cost;
+  EXPECT_EQ(cost.at("maxFrame").get<int>(), 5) << cost;
+  EXPECT_EQ(cost.at("framesOver20msFirst").get<std::vector<int>>(), (std::vector<int>{2, 5})) << cost;
   EXPECT_FALSE(cost.contains("heapAllocsPerFrame")) << "every frame so far is warm-up";
 
   // Past the warm-up: the drawing's share of the allocations is told apart.
