@@ -168,9 +168,9 @@ Engine::Engine(const EngineConfig& config)
         width = desktop.windowWidth;
         height = desktop.windowHeight;
       }
-      // A window we draw into ourselves opens at the end of the first frame: the start-up
-      // cover's time (counted from the first frame) runs while the video starts rather than
-      // after it, and nothing before needs the window. One asked to grow opens now, so that the
+      // A window we draw into ourselves opens in the first frames: the start-up cover's time
+      // (counted from the first frame) runs while the video starts rather than after it, and
+      // nothing before needs the window. One asked to grow opens now, so that the
       // first scene lays out for the size it grows to.
       windowLater_ = pagesFirst && !desktop.grown();
       windowTitle_ = config.title;
@@ -914,17 +914,30 @@ void Engine::Frame(bool draw) {
     renderer.Present();
   }
   if (renderer.isOpen()) renderer.PrepareOneLaterFont();
-  if (windowLater_) {
+  if (windowLater_ && !sdlVideo_) {
     // The start's slow steps go one to a frame under the start-up cover: this frame has laid
-    // out the first scene and loaded the next, and now starts the video and opens the window;
-    // the next takes the window's first events and the loaded scene's starts, the one after
-    // draws the window's first picture (black until then), and the next looks for the pads and
-    // opens the sound device.
-    windowLater_ = false;
+    // out the first scene and loaded the next, and now starts the video; the next runs the
+    // loaded scene's starts and opens the window; the one after takes the window's first events
+    // and draws its first picture (black until then), and the next looks for the pads and opens
+    // the sound device.
     StartVideo();
     SDL_AddEventWatch(FinishSavesBeforeSuspend, &storage);
+  } else if (windowLater_) {
+    windowLater_ = false;
+    const int laidOutWidth = width_, laidOutHeight = height_;
     OpenWindow(width_, height_);
-    firstPictureFrame_ = time.frameCount + 2;
+    // A window manager may have given it another size than asked (a screen too small for it, a
+    // tiling desktop): the scene built for the size asked for is built again for the window's.
+    SDL_PumpEvents();
+    if (renderer.AdoptWindowSize()) {
+      width_ = renderer.width();
+      height_ = renderer.height();
+    }
+    if ((width_ != laidOutWidth || height_ != laidOutHeight) && !sceneName_.empty())
+      LoadSceneNow(sceneName_);
+    else
+      renderer.PrepareFonts(*this);  // the scenes built so far had no window to size them for
+    firstPictureFrame_ = time.frameCount + 1;
     devicesFrame_ = firstPictureFrame_ + 1;
   } else if (time.frameCount == devicesFrame_) {
     // A few ms each, counted in the start-up cover's time rather than before the first frame.

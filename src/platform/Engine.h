@@ -242,7 +242,7 @@ class Engine {
   bool quit_ = false;
   bool tearingDown_ = false;
   bool sdlVideo_ = false;
-  bool windowLater_ = false;   ///< the window opens at the end of the first frame
+  bool windowLater_ = false;   ///< the video starts at the end of the first frame, the window the next
   int firstPictureFrame_ = 0;  ///< nothing is drawn before this frame
   int devicesFrame_ = 1;       ///< the frame whose end looks for pads and opens the sound device
   std::string windowTitle_;

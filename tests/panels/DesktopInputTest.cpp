@@ -226,8 +226,11 @@ TEST(DesktopLayout, AGameSceneLoadedAfterAResizeLaysOutForTheWindowsNewShape) {
   Engine& engine = session.engine();
   engine.SetClock(std::make_unique<VirtualClock>(), true);
   ASSERT_TRUE(session.LoadFirstScene());
-  for (int i = 0; i < 5 && engine.sceneName() != "GameScene"; ++i) session.Step();
+  // The window opens in the first frames.
+  for (int i = 0; i < 5 && (engine.sceneName() != "GameScene" || !engine.renderer.window()); ++i)
+    session.Step();
   ASSERT_EQ(engine.sceneName(), "GameScene");
+  ASSERT_NE(engine.renderer.window(), nullptr);
   const float wideHeight = Variables::instance->hauteurEcran;
   EXPECT_GT(Variables::instance->largeurEcran, wideHeight * 1.7f);
 

@@ -20,6 +20,12 @@
 
 namespace {
 
+/// The game's own drawing into the window (the late-opening window's case), for one test.
+struct SoftwareDrawing {
+  SoftwareDrawing() { SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); }
+  ~SoftwareDrawing() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+};
+
 using namespace enginetest;
 using enginetest::PrintTo;
 
@@ -342,35 +348,31 @@ TEST_F(DesktopWindowTest, TheVideoStartPutsTheComposeSettingBackAndPadsAndSoundW
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-TEST_F(DesktopWindowTest, AWindowTheGameDrawsOpensInTheFirstFrameAndTheRestOfTheStartFollowsFrameByFrame) {
-  struct SoftwareDrawing {
-    SoftwareDrawing() { SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); }
-    ~SoftwareDrawing() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
-  } software;
+TEST_F(DesktopWindowTest, AWindowTheGameDrawsOpensInTheFirstFramesOneSlowStepAFrame) {
+  const SoftwareDrawing software;
   withArt_ = true;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   audioDevice_ = true;
   // Nothing before the first frame needs it: the first scene lays out for the size asked for.
   Open(800, 500, false);
-  EXPECT_EQ(Window(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   EXPECT_FALSE(engine_->renderer.isOpen());
   EXPECT_EQ(engine_->screenWidth(), 800);
   EXPECT_EQ(engine_->screenHeight(), 500);
+  engine_->Frame();
+  EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the video starts at the first frame's end";
+  EXPECT_EQ(Window(), nullptr) << "the window waits for the next";
   engine_->Frame();
   ASSERT_NE(Window(), nullptr);
   int w = 0, h = 0;
   engine_->renderer.WindowSize(w, h);
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 500);
-  // One share of the start a frame: the window's first events, then its first picture, then
-  // the pads and the sound device.
-  EXPECT_FALSE(engine_->renderer.shown());
+  EXPECT_FALSE(engine_->renderer.shown()) << "nothing is drawn in the frame the window opens";
   engine_->Frame();
-  EXPECT_FALSE(engine_->renderer.shown()) << "the frame after the window opens draws nothing";
-  engine_->Frame();
-  EXPECT_TRUE(engine_->renderer.shown());
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the pads wait for the frame after";
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_TRUE(engine_->renderer.shown()) << "its first picture comes in the frame after";
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the pads wait one frame more";
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "so does the sound device";
   engine_->Frame();
   EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -389,6 +391,41 @@ TEST_F(DesktopWindowTest, AWindowTheGameDrawsOpensInTheFirstFrameAndTheRestOfThe
   engine_->renderer.WindowSize(w, h);
   EXPECT_EQ(engine_->screenWidth(), w);
   EXPECT_EQ(engine_->screenHeight(), h);
+}
+
+// A window manager that gives the window another size as it shows it: the scene built before
+// the window opened is built again for the window's size.
+TEST_F(DesktopWindowTest, AWindowOpenedAtAnotherSizeThanAskedHasTheSceneBuiltAgainForIt) {
+  const SoftwareDrawing software;
+  withArt_ = true;
+  for (const bool managerResizes : {false, true}) {
+    SCOPED_TRACE(managerResizes ? "the window manager resizes it" : "it opens as asked");
+    engine_.reset();
+    Open(800, 500, false);
+    std::vector<int> builtForWidth;
+    engine_->RegisterScene("T", [&] { builtForWidth.push_back(engine_->screenWidth()); });
+    engine_->LoadSceneNow("T");
+    engine_->Frame();  // the video starts
+    const auto manager = [](void* resize, SDL_Event* e) {
+      if (*static_cast<bool*>(resize) && e->type == SDL_WINDOWEVENT &&
+          e->window.event == SDL_WINDOWEVENT_SHOWN)
+        SDL_SetWindowSize(SDL_GetWindowFromID(e->window.windowID), 640, 480);
+      return 0;
+    };
+    bool resize = managerResizes;
+    SDL_AddEventWatch(manager, &resize);
+    engine_->Frame();  // the window opens
+    SDL_DelEventWatch(manager, &resize);
+    ASSERT_NE(Window(), nullptr);
+    if (managerResizes) {
+      EXPECT_EQ(builtForWidth, (std::vector<int>{800, 640}));
+      EXPECT_EQ(engine_->screenWidth(), 640);
+      EXPECT_EQ(engine_->screenHeight(), 480);
+    } else {
+      EXPECT_EQ(builtForWidth, (std::vector<int>{800})) << "built once";
+      EXPECT_EQ(engine_->screenWidth(), 800);
+    }
+  }
 }
 
 TEST(PadInput, TwoPadsHoldingOneButtonReleaseItWhenBothLetGo) {
