@@ -170,8 +170,8 @@ Engine::Engine(const EngineConfig& config)
       }
       // A window we draw into ourselves opens in the first frames: the start-up cover's time
       // (counted from the first frame) runs while the video starts rather than after it, and
-      // nothing before needs the window. One asked to grow opens now, so that the
-      // first scene lays out for the size it grows to.
+      // nothing before needs the window. One asked to grow opens now, so that the first scene
+      // lays out for the size it grows to.
       windowLater_ = pagesFirst && !desktop.grown();
       windowTitle_ = config.title;
       if (!windowLater_) StartVideo();

@@ -41,8 +41,7 @@ struct EngineConfig {
   /// Decode the atlas's pixels; false, for a run that never draws: its pages are only checked,
   /// off the main thread, and atlas.ThrowIfPageCorrupt reports a bad one.
   bool atlasPixels = true;
-  bool audioDevice =
-      false;  ///< open the sound device, in a frame under the start-up cover (ignored headless)
+  bool audioDevice = false;  ///< open the sound device, under the start-up cover (ignored headless)
   int width = 1280;
   int height = 720;
   /// The size was asked for: a remembered window size does not replace it.
