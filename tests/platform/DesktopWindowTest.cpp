@@ -20,7 +20,7 @@
 
 namespace {
 
-/// The game's own drawing into the window (the late-opening window's case), for one test.
+/// The game's own drawing into the window (the late-opening window's case), for a test.
 struct SoftwareDrawing {
   SoftwareDrawing() { SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); }
   ~SoftwareDrawing() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
