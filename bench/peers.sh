@@ -74,6 +74,8 @@ if [ ${#need[@]} -gt 0 ]; then
   fi
 fi
 
+# shellcheck source=bench/xvfb.sh
+. "$root/bench/xvfb.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/db-peers-XXXXXX")"
 xvfb_pid=""
 cleanup() {
@@ -346,21 +348,7 @@ run() {
   local name="$1" dir="$work/run-$1-$round"
   shift
   mkdir -p "$dir/home"
-  exec 3> "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$dir/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  local tries=0
-  until [ -s "$dir/display" ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || {
-      echo "Xvfb did not start" >&2
-      exit 1
-    }
-  done
-  DISPLAY=":$(head -n1 "$dir/display")"
-  export DISPLAY
+  start_xvfb "$dir"
   HOME="$dir/home" LD_PRELOAD="$work/present.so" "$work/firstdraw" "$dir/out" "$dir/first.ppm" 30 2 "$@" \
     > "$dir/game.log" 2>&1 &
   local helper=$!

@@ -21,6 +21,8 @@ if ! command -v Xvfb > /dev/null; then
     exit 1
   fi
 fi
+# shellcheck source=bench/xvfb.sh
+. "$root/bench/xvfb.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/db-window-soak-XXXXXX")"
 xvfb_pid=""
 cleanup() {
@@ -29,20 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$work/home" "$work/data"
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-tries=0
-until [ -s "$work/display" ]; do
-  sleep 0.05
-  tries=$((tries + 1))
-  [ $tries -lt 200 ] || {
-    echo "Xvfb did not start" >&2
-    exit 1
-  }
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 echo "$frames frames of windowed autoplay, seed $seed, 1280x720 (about $((frames / 60)) s)"
 HOME="$work/home" SDL_AUDIODRIVER=dummy "$game" --screen 1280x720 --autoplay --seed "$seed" \
   --frames "$frames" --data-dir "$work/data" --report "$work/report.json" > "$work/game.log" 2>&1 &

@@ -258,6 +258,14 @@ Engine::~Engine() {
   current_ = nullptr;
 }
 
+void Engine::FollowWindowSize() {
+  SDL_PumpEvents();
+  if (renderer.AdoptWindowSize()) {
+    width_ = renderer.width();
+    height_ = renderer.height();
+  }
+}
+
 void Engine::RememberWindow() {
   // The size to come back to: a maximised or fullscreen window has the desktop's, not its own.
   if (renderer.fullscreen() || renderer.maximised()) return;
@@ -344,13 +352,7 @@ void Engine::LoadSceneNow(std::string_view name) {
   // Before the first frame a window is as it was made, unless it was asked to grow: the first
   // frame's events (a window manager's size among them) come under the start-up cover rather
   // than before it, and the scene that frame loads lays out for them.
-  if (sdlVideo_ && (time.frameCount > 0 || services_->desktop.grown())) {
-    SDL_PumpEvents();
-    if (renderer.AdoptWindowSize()) {
-      width_ = renderer.width();
-      height_ = renderer.height();
-    }
-  }
+  if (sdlVideo_ && (time.frameCount > 0 || services_->desktop.grown())) FollowWindowSize();
   sceneName_ = std::string(name);
   time.sceneTime = time.unscaledSceneTime = time.fixedTime = 0.0;
   routines.sceneTime = routines.unscaledTime = 0.0;
@@ -928,11 +930,7 @@ void Engine::Frame(bool draw) {
     OpenWindow(width_, height_);
     // A window manager may have given it another size than asked (a screen too small for it, a
     // tiling desktop): the scene built for the size asked for is built again for the window's.
-    SDL_PumpEvents();
-    if (renderer.AdoptWindowSize()) {
-      width_ = renderer.width();
-      height_ = renderer.height();
-    }
+    FollowWindowSize();
     if ((width_ != laidOutWidth || height_ != laidOutHeight) && !sceneName_.empty())
       LoadSceneNow(sceneName_);
     else

@@ -182,6 +182,8 @@ class Engine {
   void StartVideo();
   /// Opens the window at width x height, as the desktop settings last left it.
   void OpenWindow(int width, int height);
+  /// Takes the window's pending events and lays the screen out for its size as it is now.
+  void FollowWindowSize();
   Vec2 ToScreen(float windowX, float windowY) const;
   void RunStarts();
   void EndOfFrame();
