@@ -102,6 +102,8 @@ void RunReport::ObserveGame(int frame) {
     fresh.controller = id;
     fresh.launchMode = variables->ecranUILancement;
     fresh.lastFrame = frame;
+    // Made at the scene load, so that the rainbows crossed in play allocate nothing.
+    fresh.stages.reserve(64);
     // A scene reloaded straight into its game over did not end during this load.
     if (controller->gameOver) fresh.overFrame = frame;
     runs_.push_back(std::move(fresh));

@@ -5,6 +5,8 @@
 
 #include <SDL_endian.h>
 
+#include <array>
+
 struct OggStream::File {
   OggVorbis_File vf{};
   bool open = false;
@@ -33,6 +35,15 @@ std::unique_ptr<OggStream> OggStream::Open(const std::string& path, std::string&
   s->length_ = ov_time_total(&s->file_->vf, -1);
   if (s->length_ <= 0.0) {
     error = path + ": no length in the stream";
+    return nullptr;
+  }
+  // The decoder builds its tables at its first read, hundreds of allocations and a millisecond
+  // or more: done here, while loading, not in the frame that first plays the track. Later seeks
+  // and loops reuse them.
+  std::array<std::int16_t, 2 * 4096> scratch{};
+  s->Read(scratch.data(), 4096);
+  if (!s->Seek(0.0)) {
+    error = path + ": the stream cannot go back to its start";
     return nullptr;
   }
   return s;

@@ -2,6 +2,8 @@
 #include "platform/Mixer.h"
 #include "platform/OggStream.h"
 
+#include "app/AllocCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -145,6 +147,23 @@ TEST(Mixer, MusicPlaysTheTrackFromItsPointLoopsAtItsEndAndSeeks) {
   m.ResumeMusic();
   m.SetMusicVolume(0);
   for (std::int16_t v : Mixed(m, 100)) ASSERT_EQ(v, 0);
+  EXPECT_TRUE(m.MusicPlaying());
+}
+
+TEST(Mixer, ATrackPlaysSeeksAndLoopsWithoutAllocatingOnceOpened) {
+  std::string error;
+  auto track = OggStream::Open(kTheme, error);
+  ASSERT_TRUE(track) << error;
+  std::vector<std::int16_t> out(2 * 2000);
+  Mixer m;
+  const std::size_t before = MallocCalls();
+  ASSERT_TRUE(m.PlayMusic(*track, true, Mixer::kMaxVolume, 10.0));
+  m.Mix(out.data(), 2000);
+  m.SeekMusic(track->length() - 500.0 / Mixer::kRate);
+  m.Mix(out.data(), 2000);
+  ASSERT_TRUE(m.PlayMusic(*track, true, Mixer::kMaxVolume, 0.0));
+  m.Mix(out.data(), 2000);
+  EXPECT_EQ(MallocCalls() - before, 0u);
   EXPECT_TRUE(m.MusicPlaying());
 }
 
