@@ -10,6 +10,7 @@ packages=(
   sox abcmidi fluidsynth timgm6mb-soundfont vorbis-tools
   libgtest-dev libbenchmark-dev clang-format
   dpkg-dev file
+  xvfb xauth  # an X server of their own for the window tests
   clang libclang-rt-14-dev
 )
 

@@ -254,7 +254,10 @@ Engine::~Engine() {
   for (PadSlot& p : pads_)
     if (p.controller) SDL_GameControllerClose(p.controller);
   if (sdlPads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (sdlVideo_) {
+    renderer.ReleaseWindowImages();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
   current_ = nullptr;
 }
 

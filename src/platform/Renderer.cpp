@@ -88,6 +88,7 @@ Renderer::~Renderer() {
   building_.reset();
   fonts_.clear();
   if (picture_) SDL_DestroyTexture(picture_);
+  CloseSharedImages();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
@@ -147,7 +148,8 @@ bool Renderer::Open(bool headless, int width, int height, const std::string& tit
       // window black itself meanwhile: its first read of a whole image sent by an update costs
       // it several ms, which the first frame that shows the start-up cover pays instead. Its
       // pages are taken at the first draw, in a frame under the cover, not before the first.
-      if (SDL_GetWindowSurface(window_)) BlackWindowBackground(window_);
+      sharedWanted_ = true;
+      if (OpenSharedImages() || SDL_GetWindowSurface(window_)) BlackWindowBackground(window_);
     } else {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -984,6 +986,19 @@ bool SameColourLayout(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
 }  // namespace
 
 void Renderer::AimSoftwareDrawing() {
+  if (sharedWanted_ && (shared_.width() != width_ || shared_.height() != height_)) OpenSharedImages();
+  if (shared_.isOpen()) {
+    if (sharedShown_) drawInto_ ^= 1;
+    sharedShown_ = false;
+    SDL_Surface* want = sharedSurfaces_[static_cast<std::size_t>(drawInto_)];
+    if (want == target_) return;
+    if (renderer_ != sharedRenderers_[0] && renderer_ != sharedRenderers_[1]) SDL_DestroyRenderer(renderer_);
+    renderer_ = sharedRenderers_[static_cast<std::size_t>(drawInto_)];
+    target_ = want;
+    targetPixels_ = want->pixels;
+    blitter_.Target(static_cast<Uint32*>(want->pixels), want->pitch / 4, width_, height_);
+    return;
+  }
   // A window the picture's size is drawn in place: no copy of the picture into it each frame,
   // and the picture's own memory is never touched. The window's surface is remade by SDL after a
   // resize, at the next time it is asked for.
@@ -1004,8 +1019,62 @@ void Renderer::AimSoftwareDrawing() {
   blitter_.Target(static_cast<Uint32*>(want->pixels), want->pitch / 4, width_, height_);
 }
 
+bool Renderer::OpenSharedImages() {
+  CloseSharedImages();
+  if (shared_.Open(window_, width_, height_)) {
+    bool made = true;
+    for (std::size_t i = 0; i < 2 && made; ++i) {
+      sharedSurfaces_[i] =
+          SDL_CreateRGBSurfaceWithFormatFrom(shared_.pixels(static_cast<int>(i)), width_, height_, 32,
+                                             shared_.pitch() * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (sharedSurfaces_[i]) {
+        SDL_SetSurfaceBlendMode(sharedSurfaces_[i], SDL_BLENDMODE_NONE);
+        sharedRenderers_[i] = SDL_CreateSoftwareRenderer(sharedSurfaces_[i]);
+      }
+      made = sharedRenderers_[i] != nullptr;
+      if (made) SDL_SetRenderDrawBlendMode(sharedRenderers_[i], SDL_BLENDMODE_BLEND);
+    }
+    if (made) {
+      drawInto_ = 0;
+      sharedShown_ = false;
+      return true;
+    }
+  }
+  // Not to be tried again: the window goes on with SDL's surface.
+  CloseSharedImages();
+  sharedWanted_ = false;
+  return false;
+}
+
+void Renderer::ReleaseWindowImages() {
+  CloseSharedImages();
+  sharedWanted_ = false;
+}
+
+void Renderer::CloseSharedImages() {
+  if (renderer_ && (renderer_ == sharedRenderers_[0] || renderer_ == sharedRenderers_[1])) {
+    renderer_ = nullptr;
+    target_ = nullptr;
+    targetPixels_ = nullptr;
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (sharedRenderers_[i]) SDL_DestroyRenderer(sharedRenderers_[i]);
+    if (sharedSurfaces_[i]) SDL_FreeSurface(sharedSurfaces_[i]);
+    sharedRenderers_[i] = nullptr;
+    sharedSurfaces_[i] = nullptr;
+  }
+  shared_.Close();
+}
+
 void Renderer::TakeWindowImage() {
   windowTaken_ = true;
+  if (shared_.isOpen()) {
+    // Fresh shared memory is zeroed, which is black already.
+    for (int i = 0; i < 2; ++i)
+      TakePagesAtOnce(shared_.pixels(i), static_cast<std::size_t>(shared_.pitch()) * 4 *
+                                             static_cast<std::size_t>(shared_.height()));
+    return;
+  }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
   TakePagesAtOnce(screen->pixels,
@@ -1017,36 +1086,46 @@ void Renderer::TakeWindowImage() {
 
 void Renderer::PresentSoftware() {
   SDL_RenderFlush(renderer_);
+  if (shared_.isOpen() && target_ == sharedSurfaces_[static_cast<std::size_t>(drawInto_)]) {
+    int w = 0, h = 0;
+    WindowPixels(w, h);
+    if (w == width_ && h == height_) {
+      shared_.Show(drawInto_, width_, height_);
+      sharedShown_ = true;
+      return;
+    }
+  }
+  // A window not (yet) the picture's size shows it scaled, through SDL's surface.
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
   if (screen == target_) {
     SDL_UpdateWindowSurface(window_);
     return;
   }
+  SDL_Surface* from = target_ ? target_ : surface_;
   const PixelRect r = fit().picture();
   SDL_Rect src{0, 0, width_, height_};
   SDL_Rect dst{r.x, r.y, r.w, r.h};
   if (r.x > 0 || r.y > 0 || r.x + r.w < screen->w || r.y + r.h < screen->h)
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-  if (r.w == width_ && r.h == height_ && SameColourLayout(*screen->format, *surface_->format) &&
+  if (r.w == width_ && r.h == height_ && SameColourLayout(*screen->format, *from->format) &&
       !SDL_MUSTLOCK(screen)) {
     // Row copies: SDL converts pixel by pixel whenever the two formats differ at all, even when
     // only in whether the fourth byte is alpha.
     const int x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
     const int w = std::min(width_, screen->w - x0), h = std::min(height_, screen->h - y0);
     for (int y = 0; y < h; ++y)
-      std::memcpy(static_cast<unsigned char*>(screen->pixels) +
-                      static_cast<std::ptrdiff_t>(y0 + y) * screen->pitch +
-                      static_cast<std::ptrdiff_t>(x0) * 4,
-                  static_cast<const unsigned char*>(surface_->pixels) +
-                      static_cast<std::ptrdiff_t>(y) * surface_->pitch,
-                  static_cast<std::size_t>(std::max(0, w)) * 4);
+      std::memcpy(
+          static_cast<unsigned char*>(screen->pixels) + static_cast<std::ptrdiff_t>(y0 + y) * screen->pitch +
+              static_cast<std::ptrdiff_t>(x0) * 4,
+          static_cast<const unsigned char*>(from->pixels) + static_cast<std::ptrdiff_t>(y) * from->pitch,
+          static_cast<std::size_t>(std::max(0, w)) * 4);
   } else if (r.w == width_ && r.h == height_) {
-    SDL_BlitSurface(surface_, &src, screen, &dst);
-  } else if (screen->format->format == surface_->format->format)
-    SDL_SoftStretchLinear(surface_, &src, screen, &dst);
+    SDL_BlitSurface(from, &src, screen, &dst);
+  } else if (screen->format->format == from->format->format)
+    SDL_SoftStretchLinear(from, &src, screen, &dst);
   else
-    SDL_BlitScaled(surface_, &src, screen, &dst);
+    SDL_BlitScaled(from, &src, screen, &dst);
   SDL_UpdateWindowSurface(window_);
 }
 

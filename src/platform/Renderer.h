@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/MathUtil.h"
+#include "platform/SharedWindowImages.h"
 #include "platform/SoftwareBlitter.h"
 #include "platform/SpriteAtlas.h"
 #include "platform/WindowFit.h"
@@ -37,6 +39,8 @@ class Renderer {
   bool Open(bool headless, int width, int height, const std::string& title, std::string& error);
   bool isOpen() const { return renderer_ != nullptr; }
   bool shown() const { return shown_; }  ///< a software window has had a frame presented
+  /// Gives back the window's shared images, before the video system closes its display.
+  void ReleaseWindowImages();
   /// Whether Open(headless, ...) will draw sprites from the atlas's pages in memory rather than
   /// from textures, known before it is called.
   static bool DrawsFromMemory(bool headless) { return headless || PrefersSoftwareDrawing(); }
@@ -131,9 +135,14 @@ class Renderer {
   static bool PrefersSoftwareDrawing();
   /// The window's size in device pixels, what the picture is fitted into.
   void WindowPixels(int& w, int& h) const;
-  /// Points the software drawing at the window's own surface when it is the picture's size,
-  /// else at the picture; picks again when the window's surface is remade.
+  /// Points the software drawing at the window's own image when it is the picture's size (one
+  /// of the two shared ones, the other than last shown, or SDL's surface), else at the picture;
+  /// picks again when the window's image is remade.
   void AimSoftwareDrawing();
+  /// Makes the two shared window images at the picture's size, each with SDL's drawer over it;
+  /// false, with none, when the window cannot have them.
+  bool OpenSharedImages();
+  void CloseSharedImages();
   /// Takes the window's image from the system and blackens it, once, before the first drawing.
   void TakeWindowImage();
   void PresentSoftware();
@@ -147,7 +156,13 @@ class Renderer {
   void* targetPixels_ = nullptr;           ///< target_'s pixels when it was aimed at
   SDL_Texture* picture_ = nullptr;
   bool softwareWindow_ = false;
-  int windowedW_ = 0;  ///< the window's size before it went fullscreen
+  SharedWindowImages shared_;  ///< the window's own images, where the X server shares memory
+  std::array<SDL_Surface*, 2> sharedSurfaces_{};
+  std::array<SDL_Renderer*, 2> sharedRenderers_{};
+  bool sharedWanted_ = false;  ///< a software window tries the shared images, until one fails
+  int drawInto_ = 0;           ///< the shared image the frame draws into
+  bool sharedShown_ = false;   ///< that one went to the window: the next frame draws the other
+  int windowedW_ = 0;          ///< the window's size before it went fullscreen
   int windowedH_ = 0;
   int width_ = 0;
   int height_ = 0;

@@ -12,11 +12,15 @@
 #include "platform/UiImage.h"
 #include "platform/WindowFit.h"
 
+#include "app/AllocCounter.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "XServer.h"
 
 namespace {
 
@@ -115,12 +119,26 @@ class DesktopWindowTest : public ::testing::Test {
     SDL_PushEvent(&ev);
   }
   SDL_Window* Window() { return engine_->renderer.window(); }
+  /// A scene of one camera's sky (sky_) with a red mark in the middle of the interface.
+  void RegisterColours() {
+    engine_->RegisterScene("Colours", [this] {
+      GameObject* eye = GameObject::Create("Camera");
+      sky_ = eye->AddComponent<Camera>();
+      sky_->clear = true;
+      sky_->background = {0.2f, 0.4f, 0.6f, 1.0f};
+      GameObject* canvas = GameObject::Create("Canvas");
+      canvas->AddComponent<Canvas>();
+      GameObject* mark = GameObject::Create("Mark", canvas);
+      mark->AddComponent<UiImage>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    });
+  }
 
   TempFolder temp_;
   std::unique_ptr<Engine> engine_;
   bool audioDevice_ = false;
   bool withArt_ = false;
   std::vector<Vec2> downs_;
+  Camera* sky_ = nullptr;
 };
 
 TEST_F(DesktopWindowTest, AfterAResizeThePictureIsScaledAndCentredUntilTheNextSceneLoadRemeasures) {
@@ -153,16 +171,7 @@ TEST_F(DesktopWindowTest, AfterAResizeThePictureIsScaledAndCentredUntilTheNextSc
 TEST_F(DesktopWindowTest, TheWindowShowsThePictureWholeAndScaled) {
   if (!Renderer::DrawsFromMemory(false)) GTEST_SKIP() << "the window draws through the system's GL here";
   Open();
-  engine_->RegisterScene("Colours", [] {
-    GameObject* eye = GameObject::Create("Camera");
-    Camera* cam = eye->AddComponent<Camera>();
-    cam->clear = true;
-    cam->background = {0.2f, 0.4f, 0.6f, 1.0f};
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
-    GameObject* mark = GameObject::Create("Mark", canvas);
-    mark->AddComponent<UiImage>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
-  });
+  RegisterColours();
   engine_->LoadSceneNow("Colours");
   auto shown = [this](int x, int y) {
     SDL_Surface* screen = SDL_GetWindowSurface(Window());
@@ -427,6 +436,55 @@ TEST_F(DesktopWindowTest, AWindowOpenedAtAnotherSizeThanAskedHasTheSceneBuiltAga
     }
   }
 }
+
+#ifdef DB_TEST_X11
+// On an X server the window is shown from two images shared with the server, in turn, without a
+// round trip a frame: each frame's picture reaches the window, a frame allocates nothing, and a
+// window not the picture's size still shows it scaled.
+TEST_F(DesktopWindowTest, OnAnXServerEachFrameReachesTheWindowFromSharedMemoryWithoutAllocating) {
+  const XServer server;
+  if (!server.up()) GTEST_SKIP() << "no X server to start here";
+  const SoftwareDrawing software;
+  Open(640, 360);
+  RegisterColours();
+  engine_->LoadSceneNow("Colours");
+  for (int i = 0; i < 10 && !engine_->renderer.shown(); ++i) engine_->Frame();
+  ASSERT_TRUE(engine_->renderer.shown());
+  ASSERT_NE(Window(), nullptr);
+  // The window's first events (mapping, focus) come and go in the first frames.
+  for (int i = 0; i < 30; ++i) engine_->Frame();
+  const std::array<int, 3> red{255, 0, 0}, black{0, 0, 0};
+  const std::array<std::array<int, 3>, 3> skies{{{51, 102, 153}, {204, 51, 0}, {0, 153, 51}}};
+  for (int round = 0; round < 2; ++round)
+    for (const std::array<int, 3>& c : skies) {
+      sky_->background = {static_cast<float>(c[0]) / 255.0f, static_cast<float>(c[1]) / 255.0f,
+                          static_cast<float>(c[2]) / 255.0f, 1.0f};
+      const std::size_t before = MallocCalls();
+      engine_->Frame();
+      const std::size_t made = MallocCalls() - before;
+      EXPECT_EQ(ShownByTheServer(Window(), 2, 2), c);
+      EXPECT_EQ(ShownByTheServer(Window(), 637, 357), c);
+      EXPECT_EQ(ShownByTheServer(Window(), 320, 180), red);
+      EXPECT_EQ(made, 0u) << "frames that only draw and show allocate nothing";
+    }
+
+  SDL_SetWindowSize(Window(), 480, 400);
+  Drain();
+  ASSERT_EQ(engine_->renderer.fit().picture(), (PixelRect{0, 65, 480, 270}));
+  EXPECT_EQ(ShownByTheServer(Window(), 240, 200), red);
+  EXPECT_EQ(ShownByTheServer(Window(), 240, 75), skies.back());
+  EXPECT_EQ(ShownByTheServer(Window(), 240, 20), black) << "the bar above the picture";
+
+  // Laid out again for the window's size, the picture is drawn into shared images of that size.
+  engine_->LoadSceneNow("Colours");
+  engine_->Frame();
+  engine_->Frame();
+  EXPECT_EQ(ShownByTheServer(Window(), 240, 200), red);
+  EXPECT_EQ(ShownByTheServer(Window(), 2, 2), skies.front());
+  EXPECT_EQ(ShownByTheServer(Window(), 477, 397), skies.front());
+  engine_.reset();
+}
+#endif
 
 TEST(PadInput, TwoPadsHoldingOneButtonReleaseItWhenBothLetGo) {
   Input in;
