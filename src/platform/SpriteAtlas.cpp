@@ -5,16 +5,22 @@
 #include "platform/Settings.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <stdexcept>
@@ -64,10 +70,67 @@ json ReadIndex(const fs::path& path) {
   }
 }
 
+// A worker's memory for decoding a page, used again for each page it decodes: libpng's and
+// zlib's working memory and the file's read buffer, so that a page decoded again in play (its
+// stage come round once more) allocates nothing.
+struct DecodeMemory {
+  static constexpr std::size_t kBytes = 256 * 1024;
+  static constexpr std::size_t kReadBytes = 64 * 1024;
+  std::unique_ptr<unsigned char[]> block = std::make_unique<unsigned char[]>(kBytes);
+  std::unique_ptr<unsigned char[]> read = std::make_unique<unsigned char[]>(kReadBytes);
+  std::size_t used = 0;
+  int fd = -1;
+  std::size_t have = 0, at = 0;  ///< bytes in read, and how many of them were taken
+  void Start(int file) {
+    used = have = at = 0;
+    fd = file;
+  }
+  bool Holds(const void* p) const {
+    const auto* b = static_cast<const unsigned char*>(p);
+    return b >= block.get() && b < block.get() + kBytes;
+  }
+};
+
+// Given out in order and taken back all at once when the next page starts; past the block,
+// which no page has needed, from the system.
+png_voidp TakeDecodeMemory(png_structp png, png_alloc_size_t size) {
+  auto& m = *static_cast<DecodeMemory*>(png_get_mem_ptr(png));
+  const std::size_t rounded = (size + 15) & ~std::size_t{15};
+  if (rounded >= size && rounded <= DecodeMemory::kBytes - m.used) {
+    void* p = m.block.get() + m.used;
+    m.used += rounded;
+    return p;
+  }
+  return std::malloc(size);
+}
+
+void GiveBackDecodeMemory(png_structp png, png_voidp p) {
+  if (p && !static_cast<const DecodeMemory*>(png_get_mem_ptr(png))->Holds(p)) std::free(p);
+}
+
+void ReadDecodeFile(png_structp png, png_bytep out, std::size_t n) {
+  auto& m = *static_cast<DecodeMemory*>(png_get_io_ptr(png));
+  while (n > 0) {
+    if (m.at == m.have) {
+      const ssize_t got = ::read(m.fd, m.read.get(), DecodeMemory::kReadBytes);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) png_error(png, "the file ends early");
+      m.have = static_cast<std::size_t>(got);
+      m.at = 0;
+    }
+    const std::size_t take = std::min(n, m.have - m.at);
+    std::memcpy(out, m.read.get() + m.at, take);
+    m.at += take;
+    out += take;
+    n -= take;
+  }
+}
+
 // One page's PNG, read a band of rows at a time: a page is never held whole outside its texture.
 struct PageReader {
   fs::path path;
   std::FILE* file = nullptr;
+  int fd = -1;  ///< read through a worker's DecodeMemory instead of file
   png_structp png = nullptr;
   png_infop info = nullptr;
   int passes = 1;
@@ -76,13 +139,13 @@ struct PageReader {
   ~PageReader() {
     if (png) png_destroy_read_struct(&png, &info, nullptr);
     if (file) std::fclose(file);
+    if (fd >= 0) ::close(fd);
   }
 };
 
 // libpng reports errors by longjmp: these two hold nothing that needs unwinding.
 bool ReadHeader(PageReader& page) {
   if (setjmp(png_jmpbuf(page.png))) return false;
-  png_init_io(page.png, page.file);
   png_read_info(page.png, page.info);
   png_set_expand(page.png);
   png_set_strip_16(page.png);
@@ -104,19 +167,33 @@ bool ReadRows(PageReader& page, unsigned char* rows, int count, std::size_t pitc
   return true;
 }
 
-std::string Corrupt(const PageReader& page) {
-  return "corrupt atlas page " + page.path.string() + ": " + page.message.text;
+std::string Corrupt(const PageReader& page, const fs::path& path) {
+  return "corrupt atlas page " + path.string() + ": " + page.message.text;
 }
 
-void OpenPage(PageReader& page) {
-  std::error_code ec;
-  if (!fs::is_regular_file(page.path, ec)) throw AssetError("missing atlas page " + page.path.string());
-  page.file = std::fopen(page.path.string().c_str(), "rb");
-  if (!page.file) throw AssetError("missing atlas page " + page.path.string());
-  page.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &page.message, OnPngError, OnPngWarning);
+// Opens the page at path (page.path's own, or one the caller keeps) and reads its header;
+// through memory when one is given.
+void OpenPage(PageReader& page, const fs::path& path, DecodeMemory* memory = nullptr) {
+  if (memory) {
+    struct stat st {};
+    page.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (page.fd < 0 || ::fstat(page.fd, &st) != 0 || !S_ISREG(st.st_mode))
+      throw AssetError("missing atlas page " + path.string());
+    memory->Start(page.fd);
+    page.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &page.message, OnPngError, OnPngWarning,
+                                        memory, TakeDecodeMemory, GiveBackDecodeMemory);
+    if (page.png) png_set_read_fn(page.png, memory, ReadDecodeFile);
+  } else {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) throw AssetError("missing atlas page " + path.string());
+    page.file = std::fopen(path.string().c_str(), "rb");
+    if (!page.file) throw AssetError("missing atlas page " + path.string());
+    page.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &page.message, OnPngError, OnPngWarning);
+    if (page.png) png_init_io(page.png, page.file);
+  }
   if (page.png) page.info = png_create_info_struct(page.png);
-  if (!page.info) throw AssetError("cannot read atlas page " + page.path.string() + ": out of memory");
-  if (!ReadHeader(page)) throw AssetError(Corrupt(page));
+  if (!page.info) throw AssetError("cannot read atlas page " + path.string() + ": out of memory");
+  if (!ReadHeader(page)) throw AssetError(Corrupt(page, path));
 }
 
 constexpr int kBandRows = 32;
@@ -129,13 +206,13 @@ struct PagePixels {
 };
 
 // Straight into the page's own memory: nothing to hand over, nothing held twice.
-void DecodeInPlace(PageReader& page, const PagePixels& to) {
+void DecodeInPlace(PageReader& page, const PagePixels& to, const fs::path& path) {
   const int bandRows = page.passes > 1 ? to.h : std::min(kBandRows, to.h);
   for (int y = 0; y < to.h; y += bandRows) {
     const int rows = std::min(bandRows, to.h - y);
     if (!ReadRows(page, to.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(to.pitch), rows,
                   static_cast<std::size_t>(to.pitch), y + rows == to.h)) {
-      page.error = Corrupt(page);
+      page.error = Corrupt(page, path);
       return;
     }
   }
@@ -194,7 +271,7 @@ std::string DecodePages(std::vector<std::unique_ptr<PageReader>>& pages,
       }
       const bool ok = ReadRows(page, pixels, rows, pitch, y + rows == h);
       if (!ok) {
-        page.error = Corrupt(page);
+        page.error = Corrupt(page, page.path);
         failed = true;
       }
       std::lock_guard lock(mutex);
@@ -308,6 +385,7 @@ struct SpriteAtlas::OwnPages {
   }
 
   void Work() {
+    DecodeMemory memory;
     std::unique_lock lock(mutex);
     for (;;) {
       ++idle;
@@ -319,7 +397,7 @@ struct SpriteAtlas::OwnPages {
       Page& page = pages[i];
       page.state = State::Decoding;
       lock.unlock();
-      const bool ok = Decode(page);
+      const bool ok = Decode(page, memory);
       lock.lock();
       page.state = ok ? State::Decoded : State::Failed;
       changed.notify_all();
@@ -327,11 +405,10 @@ struct SpriteAtlas::OwnPages {
   }
 
   // On the worker: the page's memory was made by the caller, who does not touch it until Decoded.
-  static bool Decode(Page& page) {
+  static bool Decode(Page& page, DecodeMemory& memory) {
     try {
       PageReader reader;
-      reader.path = page.path;
-      OpenPage(reader);
+      OpenPage(reader, page.path, &memory);
       if (png_get_image_width(reader.png, reader.info) != static_cast<png_uint_32>(page.w) ||
           png_get_image_height(reader.png, reader.info) != static_cast<png_uint_32>(page.h) ||
           png_get_rowbytes(reader.png, reader.info) != static_cast<std::size_t>(page.w) * 4) {
@@ -339,7 +416,7 @@ struct SpriteAtlas::OwnPages {
         return false;
       }
       const PagePixels to{reinterpret_cast<unsigned char*>(page.pixels.get()), page.w * 4, page.w, page.h};
-      DecodeInPlace(reader, to);
+      DecodeInPlace(reader, to, page.path);
       if (!reader.error.empty()) {
         page.error = reader.error;
         return false;
@@ -471,7 +548,7 @@ SpriteAtlas::Staged SpriteAtlas::Stage(const std::string& folder) {
   for (const std::string& pageName : pageNames) {
     auto img = std::make_unique<PageReader>();
     img->path = fs::path(folder) / pageName;
-    OpenPage(*img);
+    OpenPage(*img, img->path);
     const int pageIndex = static_cast<int>(staged.images.size());
     // The header's size is checked before the pixels are allocated: a PNG may claim any size.
     const auto [w, h] = staged.sizes[static_cast<std::size_t>(pageIndex)];

@@ -1,6 +1,8 @@
 #include "platform/SpriteAtlas.h"
 
 #include "platform/AssetError.h"
+
+#include "app/AllocCounter.h"
 #include "support/ChildProcess.h"
 #include "support/CookedAtlas.h"
 #include "support/Files.h"
@@ -544,9 +546,12 @@ TEST(SpriteAtlas, GroupsPagesAreHeldWhileKeptAndLetGoOfOtherwise) {
   EXPECT_EQ(woods.pagePixels, nullptr);
   EXPECT_EQ(menu.pagePixels, nullptr);
 
-  // Back again, a page is decoded where it was: copies kept from it elsewhere stay true.
+  // Back again, a page is decoded where it was: copies kept from it elsewhere stay true. The
+  // workers decode it again in the memory they decoded in before, allocating nothing.
+  const std::size_t before = MallocCalls();
   atlas.KeepGroups("screens", introOnly);
   ASSERT_TRUE(atlas.Require(intro));
+  EXPECT_EQ(MallocCalls() - before, 0u);
   EXPECT_EQ(intro.pagePixels, introPixels);
   EXPECT_EQ(introPixels[static_cast<std::size_t>(cy) * intro.pagePitch + cx], centre);
 
