@@ -29,7 +29,8 @@
 #                      includes up to one poll of detection lag (2 ms and a read).
 #   present            a cross-check only: an LD_PRELOAD shim (loaded into all three, so all pay
 #                      the same) prints the time of the first SDL_RenderPresent / SDL_Flip /
-#                      SDL_UpdateRect(s) / SDL_UpdateWindowSurface(Rects) / SDL_GL_Swap* call;
+#                      SDL_UpdateRect(s) / SDL_UpdateWindowSurface(Rects) / SDL_GL_Swap* call,
+#                      or of XShmPutImage made by the game itself (ours);
 #                      first drawn minus this is the blank or single-colour frames plus the
 #                      detection lag. "-" when the game calls none of them or ignores LD_PRELOAD
 #                      (kobodl is setgid games, so the loader drops the shim).
@@ -285,6 +286,10 @@ PASS_VOID(SDL_UpdateRects, (void *s, int n, void *r), (s, n, r))
 PASS_VOID(SDL_GL_SwapBuffers, (void), ())
 PASS(int, SDL_UpdateWindowSurface, (void *w), (w))
 PASS(int, SDL_UpdateWindowSurfaceRects, (void *w, const void *r, int n), (w, r, n))
+/* Ours shows the window's shared image itself; SDL's own calls, looked up in its handle on the
+   library, do not come through here. */
+PASS(int, XShmPutImage, (void *d, unsigned long w, void *gc, void *im, int sx, int sy, int dx, int dy,
+                         unsigned int ww, unsigned int hh, int ev), (d, w, gc, im, sx, sy, dx, dy, ww, hh, ev))
 EOF
 
 cc -O2 -o "$work/firstdraw" "$work/firstdraw.c" -lX11 -lXext

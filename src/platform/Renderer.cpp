@@ -992,7 +992,8 @@ void Renderer::AimSoftwareDrawing() {
     sharedShown_ = false;
     SDL_Surface* want = sharedSurfaces_[static_cast<std::size_t>(drawInto_)];
     if (want == target_) return;
-    if (renderer_ != sharedRenderers_[0] && renderer_ != sharedRenderers_[1]) SDL_DestroyRenderer(renderer_);
+    if (renderer_ && renderer_ != sharedRenderers_[0] && renderer_ != sharedRenderers_[1])
+      SDL_DestroyRenderer(renderer_);
     renderer_ = sharedRenderers_[static_cast<std::size_t>(drawInto_)];
     target_ = want;
     targetPixels_ = want->pixels;

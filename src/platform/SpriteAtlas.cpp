@@ -72,12 +72,13 @@ json ReadIndex(const fs::path& path) {
 
 // A worker's memory for decoding a page, used again for each page it decodes: libpng's and
 // zlib's working memory and the file's read buffer, so that a page decoded again in play (its
-// stage come round once more) allocates nothing.
+// stage come round once more) allocates nothing. Untouched until used: only what a page needs
+// is ever resident.
 struct DecodeMemory {
   static constexpr std::size_t kBytes = 256 * 1024;
   static constexpr std::size_t kReadBytes = 64 * 1024;
-  std::unique_ptr<unsigned char[]> block = std::make_unique<unsigned char[]>(kBytes);
-  std::unique_ptr<unsigned char[]> read = std::make_unique<unsigned char[]>(kReadBytes);
+  std::unique_ptr<unsigned char[]> block = std::make_unique_for_overwrite<unsigned char[]>(kBytes);
+  std::unique_ptr<unsigned char[]> read = std::make_unique_for_overwrite<unsigned char[]>(kReadBytes);
   std::size_t used = 0;
   int fd = -1;
   std::size_t have = 0, at = 0;  ///< bytes in read, and how many of them were taken
