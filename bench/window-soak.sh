@@ -56,6 +56,7 @@ print(f"longest frame {cost['maxFrameUs'] / 1000:.1f} ms (frame {cost['maxFrame'
       f"{cost['maxFrameSimUs'] / 1000:.1f} ms of it outside drawing), longest drawing "
       f"{cost['maxRenderUs'] / 1000:.1f} ms, mean drawing {cost.get('renderMeanUs', 0) / 1000:.2f} ms")
 print(f"frames over 20 ms: {cost['framesOver20ms']} {cost['framesOver20msFirst']}")
-print(f"heap allocations a frame {cost.get('heapAllocsPerFrame', 0):.2f} "
-      f"({cost.get('drawHeapAllocsPerFrame', 0):.2f} of them drawing and presenting)")
+# Four places: a few hundred allocations in ten minutes still show.
+print(f"heap allocations a frame {cost.get('heapAllocsPerFrame', 0):.4f} "
+      f"({cost.get('drawHeapAllocsPerFrame', 0):.4f} of them drawing and presenting)")
 PY
