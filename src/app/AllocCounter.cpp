@@ -1,17 +1,11 @@
 #include "app/AllocCounter.h"
 
+#include "app/AddressSanitizer.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DB_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DB_ASAN 1
-#endif
-#endif
 
 #ifdef DB_ASAN
 // Both compilers' sanitizer runtimes have it; not every compiler installs its header.

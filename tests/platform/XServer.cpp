@@ -10,14 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DB_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DB_TEST_ASAN 1
-#endif
-#endif
-#ifdef DB_TEST_ASAN
+#include "app/AddressSanitizer.h"
+
+#ifdef DB_ASAN
 // Both compilers' sanitizer runtimes have them; not every compiler installs their header.
 extern "C" void __lsan_disable();
 extern "C" void __lsan_enable();
@@ -49,14 +44,14 @@ XServer::XServer() {
   if (const char* driver = std::getenv("SDL_VIDEODRIVER")) oldDriver_ = driver;
   setenv("DISPLAY", display_.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-#ifdef DB_TEST_ASAN
+#ifdef DB_ASAN
   __lsan_disable();
 #endif
 }
 
 XServer::~XServer() {
   if (!display_.empty()) {
-#ifdef DB_TEST_ASAN
+#ifdef DB_ASAN
     __lsan_enable();
 #endif
     if (oldDriver_.empty())
