@@ -63,6 +63,23 @@ void CopyAlpha(SDL_Surface& glyph, int w, int h, std::uint8_t* out, int pitch) {
   SDL_UnlockSurface(argb);
   if (argb != &glyph) SDL_FreeSurface(argb);
 }
+
+/// SDL's drawer for a surface, blending, with its command pool filled. SDL takes each draw's
+/// commands (viewport, clip, colour, the draw) from a pool it grows on demand, so the first
+/// clear in play, long after the menu's backdrop hid the need for one, would allocate: a fill
+/// clipped to nothing meets the worst case now.
+SDL_Renderer* SurfaceDrawer(SDL_Surface* surface) {
+  SDL_Renderer* drawer = SDL_CreateSoftwareRenderer(surface);
+  if (!drawer) return nullptr;
+  const SDL_Rect nowhere{0, 0, 0, 0};
+  SDL_RenderSetClipRect(drawer, &nowhere);
+  SDL_SetRenderDrawColor(drawer, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(drawer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(drawer, nullptr);
+  SDL_RenderSetClipRect(drawer, nullptr);
+  SDL_SetRenderDrawBlendMode(drawer, SDL_BLENDMODE_BLEND);
+  return drawer;
+}
 }  // namespace
 
 struct Renderer::Font {
@@ -198,7 +215,7 @@ bool Renderer::MakeSoftwarePicture(int roomW, int roomH, std::string& error) {
     return false;
   }
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  renderer_ = SurfaceDrawer(surface_);
   target_ = surface_;
   targetPixels_ = surface_->pixels;
   blitter_.Target(static_cast<Uint32*>(surface_->pixels), surface_->pitch / 4, width_, height_);
@@ -1011,12 +1028,11 @@ void Renderer::AimSoftwareDrawing() {
   if (want == target_ && want->pixels == targetPixels_) return;
   // SDL may have freed the old target already: its drawer goes before anything else is done.
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  renderer_ = SDL_CreateSoftwareRenderer(want);
-  if (!renderer_ && want != surface_) renderer_ = SDL_CreateSoftwareRenderer(want = surface_);
+  renderer_ = SurfaceDrawer(want);
+  if (!renderer_ && want != surface_) renderer_ = SurfaceDrawer(want = surface_);
   target_ = renderer_ ? want : nullptr;
   targetPixels_ = target_ ? target_->pixels : nullptr;
   if (!renderer_) return;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   blitter_.Target(static_cast<Uint32*>(want->pixels), want->pitch / 4, width_, height_);
 }
 
@@ -1030,10 +1046,9 @@ bool Renderer::OpenSharedImages() {
                                              shared_.pitch() * 4, SDL_PIXELFORMAT_ARGB8888);
       if (sharedSurfaces_[i]) {
         SDL_SetSurfaceBlendMode(sharedSurfaces_[i], SDL_BLENDMODE_NONE);
-        sharedRenderers_[i] = SDL_CreateSoftwareRenderer(sharedSurfaces_[i]);
+        sharedRenderers_[i] = SurfaceDrawer(sharedSurfaces_[i]);
       }
       made = sharedRenderers_[i] != nullptr;
-      if (made) SDL_SetRenderDrawBlendMode(sharedRenderers_[i], SDL_BLENDMODE_BLEND);
     }
     if (made) {
       drawInto_ = 0;

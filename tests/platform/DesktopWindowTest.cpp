@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/PointerHandler.h"
 #include "platform/Renderer.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Storage.h"
 #include "platform/UiImage.h"
 #include "platform/WindowFit.h"
@@ -485,6 +486,48 @@ TEST_F(DesktopWindowTest, OnAnXServerEachFrameReachesTheWindowFromSharedMemoryWi
   engine_.reset();
 }
 #endif
+
+// A menu under an opaque backdrop clears nothing for a while; the first frames that clear after
+// it, one into each image the window is shown from, find SDL's drawer ready for the fill.
+TEST_F(DesktopWindowTest, TheFirstFramesThatClearAfterCoveredOnesAllocateNothing) {
+  auto run = [this] {
+    const SoftwareDrawing software;
+    withArt_ = true;
+    Open(640, 360);
+    SpriteRenderer* backdrop = nullptr;
+    engine_->RegisterScene("Backdrop", [&] {
+      GameObject* eye = GameObject::Create("Camera");
+      sky_ = eye->AddComponent<Camera>();
+      sky_->clear = true;
+      sky_->orthographicSize = 8.0f;
+      sky_->background = {0.2f, 0.4f, 0.6f, 1.0f};
+      backdrop = GameObject::Create("Backdrop")->AddComponent<SpriteRenderer>(&engine_->atlas.Get("white"));
+      backdrop->color = {1.0f, 0.0f, 0.0f, 1.0f};
+      backdrop->SetDrawnSize({100.0f, 100.0f});
+    });
+    engine_->LoadSceneNow("Backdrop");
+    for (int i = 0; i < 10 && !engine_->renderer.shown(); ++i) engine_->Frame();
+    ASSERT_TRUE(engine_->renderer.shown());
+    for (int i = 0; i < 30; ++i) engine_->Frame();
+    backdrop->SetEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+      const std::size_t before = MallocCalls();
+      engine_->Frame();
+      EXPECT_EQ(MallocCalls() - before, 0u) << "frame " << i;
+    }
+    engine_.reset();
+  };
+  {
+    SCOPED_TRACE("the window's own surface");
+    run();
+  }
+#ifdef DB_TEST_X11
+  const XServer server;
+  if (!server.up()) GTEST_SKIP() << "no X server to start here";
+  SCOPED_TRACE("images shared with an X server");
+  run();
+#endif
+}
 
 TEST(PadInput, TwoPadsHoldingOneButtonReleaseItWhenBothLetGo) {
   Input in;
