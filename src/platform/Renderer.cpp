@@ -66,8 +66,8 @@ void CopyAlpha(SDL_Surface& glyph, int w, int h, std::uint8_t* out, int pitch) {
 
 /// SDL's drawer for a surface, blending, with its command pool filled. SDL takes each draw's
 /// commands (viewport, clip, colour, the draw) from a pool it grows on demand, so the first
-/// clear in play, long after the menu's backdrop hid the need for one, would allocate: a fill
-/// clipped to nothing meets the worst case now.
+/// clear after many frames an opaque backdrop covered would allocate: a fill clipped to nothing
+/// meets the worst case now.
 SDL_Renderer* SurfaceDrawer(SDL_Surface* surface) {
   SDL_Renderer* drawer = SDL_CreateSoftwareRenderer(surface);
   if (!drawer) return nullptr;
